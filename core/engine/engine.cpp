@@ -1,0 +1,66 @@
+#include "core/engine/engine.h"
+
+#include <exception>
+
+#include "core/engine/method_modules.h"
+#include "core/ops/op_error.h"
+
+namespace nuvra::engine {
+namespace {
+
+Json errorValue(std::string_view code, std::string_view message) {
+  Json error = Json::object();
+  error["code"] = code;
+  error["message"] = message;
+  return error;
+}
+
+Json errorValue(const ops::OpError& e) {
+  Json error = errorValue(ops::codeName(e.code()), e.message());
+  if (e.field()) error["field"] = *e.field();
+  if (e.hint()) error["hint"] = *e.hint();
+  return error;
+}
+
+std::string serialise(const Json& value) {
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace
+
+Engine::Engine() { registerAllMethods(methods_); }
+
+Json Engine::call(std::string_view method, const Json& params) {
+  const Method* body = methods_.find(method);
+  if (body == nullptr) ops::invalid("Unknown method " + std::string(method));
+  return (*body)(*this, params);
+}
+
+std::string Engine::handle(std::string_view request) {
+  Json response = Json::object();
+  response["id"] = nullptr;
+  Json parsed = Json::parse(request, nullptr, /*allow_exceptions=*/false);
+  if (parsed.is_discarded() || !parsed.is_object()) {
+    response["error"] = errorValue("invalid", "Request is not a JSON object");
+    return serialise(response);
+  }
+  if (auto id = parsed.find("id"); id != parsed.end()) response["id"] = *id;
+  auto method = parsed.find("method");
+  if (method == parsed.end() || !method->is_string()) {
+    response["error"] = errorValue("invalid", "Request has no method");
+    return serialise(response);
+  }
+  auto params = parsed.find("params");
+  const Json empty = Json::object();
+  try {
+    response["result"] = call(method->get<std::string>(),
+                              params == parsed.end() ? empty : *params);
+  } catch (const ops::OpError& e) {
+    response["error"] = errorValue(e);
+  } catch (const std::exception& e) {
+    response["error"] = errorValue("error", e.what());
+  }
+  return serialise(response);
+}
+
+}  // namespace nuvra::engine

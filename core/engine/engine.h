@@ -1,0 +1,40 @@
+// Engine: the one door between the page and the core. It holds an open vault
+// (saved document, current kernel state, operation registry, journal) and
+// answers named methods with JSON values.
+#ifndef NUVRA_ENGINE_ENGINE_H_
+#define NUVRA_ENGINE_ENGINE_H_
+
+#include <string>
+#include <string_view>
+
+#include "core/engine/method_table.h"
+#include "core/kernel/json.h"
+
+namespace nuvra::engine {
+
+inline constexpr std::string_view kEngineVersion = YOXA_VERSION;
+
+class Engine {
+ public:
+  Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // Runs one method. Refusals are thrown as ops::OpError; an unknown method
+  // is refused as `invalid`.
+  Json call(std::string_view method, const Json& params);
+
+  // One protocol request in, one response out, both as JSON text:
+  // {"id", "method", "params"} -> {"id", "result"} or {"id", "error"}.
+  // Never throws: malformed input gets an error response.
+  std::string handle(std::string_view request);
+
+  const MethodTable& methods() const { return methods_; }
+
+ private:
+  MethodTable methods_;
+};
+
+}  // namespace nuvra::engine
+
+#endif  // NUVRA_ENGINE_ENGINE_H_

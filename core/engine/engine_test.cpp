@@ -1,0 +1,62 @@
+#include "core/engine/engine.h"
+
+#include <gtest/gtest.h>
+
+namespace nuvra::engine {
+namespace {
+
+Json respond(Engine& engine, std::string_view line) {
+  return Json::parse(engine.handle(line));
+}
+
+TEST(EngineProtocol, AnswersVersionWithTheRequestId) {
+  Engine engine;
+  Json response = respond(engine, R"({"id":1,"method":"engine.version","params":{}})");
+  EXPECT_EQ(response["id"], 1);
+  EXPECT_EQ(response["result"]["version"], "0.2.0");
+  EXPECT_EQ(response["result"]["name"], "Yoxa Todo");
+  EXPECT_FALSE(response.contains("error"));
+}
+
+TEST(EngineProtocol, KeepsAnyIdValueAndDefaultsMissingParams) {
+  Engine engine;
+  Json response = respond(engine, R"({"id":{"k":["x"]},"method":"engine.version"})");
+  EXPECT_EQ(response["id"], Json::parse(R"({"k":["x"]})"));
+  EXPECT_EQ(response["result"]["version"], "0.2.0");
+}
+
+struct BadRequest {
+  const char* line;
+  const char* code;
+  const char* message;
+};
+
+class EngineBadRequest : public ::testing::TestWithParam<BadRequest> {};
+
+TEST_P(EngineBadRequest, GetsAnErrorLineNotACrash) {
+  Engine engine;
+  Json response = respond(engine, GetParam().line);
+  ASSERT_TRUE(response.contains("error")) << response.dump();
+  EXPECT_EQ(response["error"]["code"], GetParam().code);
+  EXPECT_EQ(response["error"]["message"], GetParam().message);
+  EXPECT_FALSE(response.contains("result"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EngineBadRequest,
+    ::testing::Values(
+        BadRequest{"not json", "invalid", "Request is not a JSON object"},
+        BadRequest{"", "invalid", "Request is not a JSON object"},
+        BadRequest{"[1,2]", "invalid", "Request is not a JSON object"},
+        BadRequest{R"({"id":2})", "invalid", "Request has no method"},
+        BadRequest{R"({"id":2,"method":7})", "invalid", "Request has no method"},
+        BadRequest{R"({"id":3,"method":"no.such"})", "invalid", "Unknown method no.such"}));
+
+TEST(EngineProtocol, InvalidUtf8IsReplacedNotThrown) {
+  Engine engine;
+  std::string line = "{\"id\":\"\xff\",\"method\":\"engine.version\"}";
+  EXPECT_NO_THROW(engine.handle(line));
+}
+
+}  // namespace
+}  // namespace nuvra::engine

@@ -1,0 +1,9 @@
+#include "core/engine/method_modules.h"
+
+namespace nuvra::engine {
+
+void registerAllMethods(MethodTable& table) {
+  registerEngineMethods(table);
+}
+
+}  // namespace nuvra::engine

@@ -1,0 +1,15 @@
+// Every subsystem's method registration, called once by the Engine constructor.
+#ifndef NUVRA_ENGINE_METHOD_MODULES_H_
+#define NUVRA_ENGINE_METHOD_MODULES_H_
+
+#include "core/engine/method_table.h"
+
+namespace nuvra::engine {
+
+void registerAllMethods(MethodTable& table);
+
+void registerEngineMethods(MethodTable& table);
+
+}  // namespace nuvra::engine
+
+#endif  // NUVRA_ENGINE_METHOD_MODULES_H_
