@@ -46,6 +46,7 @@ test-web:
 	cd web && npx vitest run
 
 test-e2e:
+	cd web && npx vite build --config vite.lab.config.ts
 	cd web && npx vitest run --config vitest.e2e.config.ts
 
 test-host:
@@ -59,4 +60,4 @@ fuzz: deps
 	cmake --build --preset fuzz -j $(JOBS)
 
 clean:
-	rm -rf build web/dist $(GENERATED)
+	rm -rf build web/dist web/dist-lab $(GENERATED)

@@ -9,6 +9,8 @@ import { fileURLToPath } from 'node:url';
 import { chromium, type Browser, type BrowserContext, type Page } from 'playwright-core';
 
 export const distDir = resolve(fileURLToPath(new URL('../dist', import.meta.url)));
+/** The test lab: the page's modules exposed on `window.lab` (see e2e/lab). */
+export const labDir = resolve(fileURLToPath(new URL('../dist-lab', import.meta.url)));
 
 const contentTypes: Record<string, string> = {
   '.html': 'text/html; charset=utf-8',
@@ -25,8 +27,8 @@ const contentTypes: Record<string, string> = {
 };
 
 /** The policy the page declares in its meta element, which the host also sends as a header. */
-export async function pagePolicy(): Promise<string> {
-  const html = await readFile(join(distDir, 'index.html'), 'utf8');
+export async function pagePolicy(root: string = distDir): Promise<string> {
+  const html = await readFile(join(root, 'index.html'), 'utf8');
   const match = /<meta http-equiv="Content-Security-Policy" content="([^"]+)"/.exec(html);
   if (!match?.[1]) throw new Error('index.html has no content security policy');
   return match[1];
@@ -37,13 +39,13 @@ export interface StaticServer {
   close(): Promise<void>;
 }
 
-export async function serveDist(): Promise<StaticServer> {
-  const policy = await pagePolicy();
+export async function serveDist(root: string = distDir): Promise<StaticServer> {
+  const policy = await pagePolicy(root);
   const server: Server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url ?? '/', 'http://localhost').pathname);
     const relative = normalize(path === '/' ? '/index.html' : path);
-    const file = join(distDir, relative);
-    if (!file.startsWith(distDir)) {
+    const file = join(root, relative);
+    if (!file.startsWith(root)) {
       response.writeHead(404).end();
       return;
     }
