@@ -81,12 +81,14 @@ bool isFinalSigma(std::u32string_view text, std::size_t at) {
 
 }  // namespace
 
-std::u32string decodeUtf8(std::string_view text) {
+std::u32string decodeUtf8(std::string_view text, std::vector<std::size_t>* byteOffsets) {
   std::u32string out;
   out.reserve(text.size());
+  if (byteOffsets != nullptr) byteOffsets->clear();
   std::size_t i = 0;
   const std::size_t n = text.size();
   while (i < n) {
+    if (byteOffsets != nullptr) byteOffsets->push_back(i);
     const auto b0 = static_cast<unsigned char>(text[i]);
     if (b0 < 0x80) {
       out.push_back(b0);

@@ -6,12 +6,14 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace nuvra::kernel {
 
 // Decodes UTF-8; every ill-formed sequence becomes one U+FFFD, as a
-// TextDecoder does.
-std::u32string decodeUtf8(std::string_view text);
+// TextDecoder does. When byteOffsets is given, it receives the byte offset
+// where each code point starts.
+std::u32string decodeUtf8(std::string_view text, std::vector<std::size_t>* byteOffsets = nullptr);
 // Encodes code points as UTF-8; surrogates and values above U+10FFFF become
 // U+FFFD.
 std::string encodeUtf8(std::u32string_view text);
