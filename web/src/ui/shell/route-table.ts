@@ -164,9 +164,11 @@ export function routeEffect({ route, ready, activeTabRoute }: RouteEffectInput):
     case 'page':
       break;
   }
-  if (result.page === 'inbox') return { ...NO_EFFECT, replace: FALLBACK_ROUTE };
-  if (result.page === 'plan') return ready ? { ...NO_EFFECT, replace: FALLBACK_ROUTE } : NO_EFFECT;
-  if (result.page === 'notes') return NO_EFFECT;
+  if (result.page !== 'todos') {
+    if (result.page === 'inbox') return { ...NO_EFFECT, replace: FALLBACK_ROUTE };
+    if (result.page === 'plan' && ready) return { ...NO_EFFECT, replace: FALLBACK_ROUTE };
+    return NO_EFFECT;
+  }
   if (ready && result.params.view === 'anytime') {
     return { ...NO_EFFECT, replace: withPath(route, ['todos', 'inbox']) };
   }
