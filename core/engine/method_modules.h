@@ -9,6 +9,7 @@ namespace nuvra::engine {
 void registerAllMethods(MethodTable& table);
 
 void registerEngineMethods(MethodTable& table);
+void registerDatesMethods(MethodTable& table);
 
 }  // namespace nuvra::engine
 
