@@ -6,6 +6,7 @@ void registerAllMethods(MethodTable& table) {
   registerEngineMethods(table);
   registerVaultMethods(table);
   registerTextMethods(table);
+  registerDatesMethods(table);
 }
 
 }  // namespace nuvra::engine

@@ -11,6 +11,7 @@ void registerAllMethods(MethodTable& table);
 void registerEngineMethods(MethodTable& table);
 void registerVaultMethods(MethodTable& table);
 void registerTextMethods(MethodTable& table);
+void registerDatesMethods(MethodTable& table);
 
 }  // namespace nuvra::engine
 
