@@ -3,11 +3,13 @@
 #include "core/engine/params.h"
 #include "core/ops/op_error.h"
 #include "core/vault/csv.h"
+#include "core/vault/default_document.h"
 #include "core/vault/envelope.h"
 
 namespace nuvra::engine {
 
 void registerVaultMethods(MethodTable& table) {
+  table.add("vault.defaultDocument", [](Engine&, const Json&) { return vault::defaultDocument(); });
   table.add("vault.parseEnvelope", [](Engine&, const Json& params) {
     return vault::parseEnvelope(requireString(params, "text"), requireString(params, "kind"));
   });
