@@ -2821,7 +2821,7 @@ bool isCaseIgnorable(char32_t c) { return (lookupCase(c) >> 13) & 1; }
 std::optional<CollationElements> collationElements(char32_t c) {
   const std::uint32_t entry = lookupCollation(c);
   if (entry == 0) return std::nullopt;
-  return CollationElements{kCollationElements + (entry >> 5), entry & 31};
+  return CollationElements{kCollationElements + ((entry & 0x7FFFFFFFu) >> 5), entry & 31};
 }
 
 CollationElements elementsOf(const Contraction& contraction) {
