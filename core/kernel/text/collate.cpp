@@ -65,7 +65,8 @@ std::vector<std::uint32_t> collationElementsOf(std::string_view text) {
       break;
     }
     if (contracted) continue;
-    if (const auto elements = unicode_tables::collationElements(c)) {
+    std::uint32_t inlined = 0;
+    if (const auto elements = unicode_tables::collationElements(c, inlined)) {
       appendElements(out, *elements);
     } else if (c >= 0xE0000 && c <= 0xE0FFF) {
       // Tags and variation selectors supplement: ignorable.
