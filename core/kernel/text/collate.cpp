@@ -45,7 +45,8 @@ std::size_t findContractionPartner(const std::u32string& text, std::size_t at, c
 }
 
 std::vector<std::uint32_t> collationElementsOf(std::string_view text) {
-  std::u32string cps = nfd(decodeUtf8(text));
+  std::u32string cps = decodeUtf8(text);
+  if (std::any_of(cps.begin(), cps.end(), [](char32_t c) { return c >= 0xC0; })) cps = nfd(cps);
   std::vector<std::uint32_t> out;
   out.reserve(cps.size() + 4);
   const unicode_tables::Contraction* begin = unicode_tables::contractionsBegin();

@@ -90,7 +90,22 @@ std::u32string normalizeCodePoints(std::u32string_view text, std::vector<std::ui
 }
 
 std::string normalizeText(std::string_view text) {
-  return encodeUtf8(normalizeCodePoints(decodeUtf8(text), nullptr));
+  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (!ascii) return encodeUtf8(normalizeCodePoints(decodeUtf8(text), nullptr));
+  // Plain ASCII: only lower-casing and white space have work to do.
+  std::string out;
+  out.reserve(text.size());
+  bool pendingSpace = false;
+  for (char c : text) {
+    if (isJsWhiteSpace(static_cast<unsigned char>(c))) {
+      pendingSpace = true;
+      continue;
+    }
+    if (pendingSpace && !out.empty()) out.push_back(' ');
+    pendingSpace = false;
+    out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
+  }
+  return out;
 }
 
 std::string slugify(std::string_view text, std::size_t maxLength) {
