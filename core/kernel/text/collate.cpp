@@ -15,7 +15,11 @@ using unicode_tables::CollationElements;
 constexpr std::uint32_t kCommonTertiary = 0x02;
 
 void appendElements(std::vector<std::uint32_t>& out, CollationElements elements) {
-  out.insert(out.end(), elements.data, elements.data + elements.size);
+  if (elements.size == 1) {
+    out.push_back(*elements.data);
+  } else {
+    out.insert(out.end(), elements.data, elements.data + elements.size);
+  }
 }
 
 // Implicit weights for characters outside the table: two primaries that order
@@ -82,24 +86,27 @@ std::vector<std::uint32_t> collationElementsOf(std::string_view text) {
 
 std::string collationKey(std::string_view text) {
   const std::vector<std::uint32_t> elements = collationElementsOf(text);
-  std::string key;
-  key.reserve(elements.size() * 4 + 2);
+  // Primaries (two bytes each), 0, secondaries, 0, tertiaries: weights are
+  // never 0, so a shorter level sorts first.
+  std::string key(elements.size() * 4 + 2, '\0');
+  char* out = key.data();
   for (std::uint32_t e : elements) {
     const std::uint32_t primary = e >> 16;
     if (primary == 0) continue;
-    key.push_back(static_cast<char>(primary >> 8));
-    key.push_back(static_cast<char>(primary & 0xFF));
+    *out++ = static_cast<char>(primary >> 8);
+    *out++ = static_cast<char>(primary & 0xFF);
   }
-  key.push_back('\0');
+  *out++ = '\0';
   for (std::uint32_t e : elements) {
     const std::uint32_t secondary = (e >> 8) & 0xFF;
-    if (secondary != 0) key.push_back(static_cast<char>(secondary));
+    if (secondary != 0) *out++ = static_cast<char>(secondary);
   }
-  key.push_back('\0');
+  *out++ = '\0';
   for (std::uint32_t e : elements) {
     const std::uint32_t tertiary = e & 0xFF;
-    if (tertiary != 0) key.push_back(static_cast<char>(tertiary));
+    if (tertiary != 0) *out++ = static_cast<char>(tertiary);
   }
+  key.resize(static_cast<std::size_t>(out - key.data()));
   return key;
 }
 
