@@ -8,7 +8,7 @@ export NODE_PATH ?= /usr/share/nodejs
 JOBS ?= $(shell nproc)
 GENERATED := web/src/core/generated
 
-.PHONY: all deps wasm web native build run test test-core test-web test-e2e test-host bench fuzz clean
+.PHONY: all deps wasm web native build run test test-core test-web test-e2e test-host test-fuzz bench fuzz clean
 
 all: build
 
@@ -36,7 +36,7 @@ run: build
 	build/native/host/yoxa-todo
 
 test: build
-	$(MAKE) --no-print-directory test-core test-web test-e2e test-host
+	$(MAKE) --no-print-directory test-core test-web test-e2e test-host test-fuzz
 
 test-core:
 	ctest --preset native -LE host-window -j $(JOBS)
@@ -58,6 +58,9 @@ bench: build
 fuzz: deps
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
+
+test-fuzz: fuzz
+	scripts/run-fuzzers.sh
 
 clean:
 	rm -rf build web/dist web/dist-lab $(GENERATED)

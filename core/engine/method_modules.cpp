@@ -4,6 +4,7 @@ namespace nuvra::engine {
 
 void registerAllMethods(MethodTable& table) {
   registerEngineMethods(table);
+  registerVaultMethods(table);
   registerTextMethods(table);
 }
 

@@ -9,6 +9,7 @@ namespace nuvra::engine {
 void registerAllMethods(MethodTable& table);
 
 void registerEngineMethods(MethodTable& table);
+void registerVaultMethods(MethodTable& table);
 void registerTextMethods(MethodTable& table);
 
 }  // namespace nuvra::engine

@@ -1,0 +1,66 @@
+#include "core/vault/envelope.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/ops/op_error.h"
+#include "core/vault/base64.h"
+
+namespace nuvra::vault {
+namespace {
+
+std::size_t utf16Units(std::string_view text) {
+  std::size_t units = 0;
+  for (unsigned char byte : text) {
+    if ((byte & 0xc0) != 0x80) ++units;          // lead byte or ASCII
+    if ((byte & 0xf8) == 0xf0) ++units;          // four-byte sequence: a surrogate pair
+  }
+  return units;
+}
+
+bool decodesTo(const Json& value, std::size_t size, bool atLeast) {
+  if (!value.is_string()) return false;
+  auto bytes = decodeBase64(value.get_ref<const std::string&>());
+  if (!bytes) return false;
+  return atLeast ? bytes->size() >= size : bytes->size() == size;
+}
+
+}  // namespace
+
+Json parseEnvelope(std::string_view text, std::string_view kind) {
+  if (utf16Units(text) > kMaxBackupChars) ops::invalid("Backup exceeds 8 MB");
+  Json envelope;
+  try {
+    envelope = Json::parse(text);
+  } catch (const Json::parse_error& e) {
+    ops::invalid(e.what());
+  }
+  auto field = [&](const char* key) -> const Json& {
+    static const Json kMissing;
+    if (!envelope.is_object()) return kMissing;
+    auto it = envelope.find(key);
+    return it == envelope.end() ? kMissing : *it;
+  };
+  if (field("version") != 1 || field("app") != kind || field("kdf") != "PBKDF2-SHA256" ||
+      field("iterations") != 600000) {
+    ops::invalid("Unsupported backup for this app");
+  }
+  std::vector<std::string> keys;
+  for (const auto& item : envelope.items()) keys.push_back(item.key());
+  std::sort(keys.begin(), keys.end());
+  static const std::vector<std::string> kExpected = {"app", "ciphertext", "iterations", "iv",
+                                                    "kdf", "salt", "version"};
+  if (keys != kExpected) ops::invalid("Unexpected backup fields");
+  if (!decodesTo(field("salt"), 16, false) || !decodesTo(field("iv"), 12, false) ||
+      !decodesTo(field("ciphertext"), 16, true)) {
+    ops::invalid("Invalid encrypted vault");
+  }
+  Json ordered = Json::object();
+  for (const char* key : {"version", "app", "kdf", "iterations", "salt", "iv", "ciphertext"}) {
+    ordered[key] = envelope[key];
+  }
+  return ordered;
+}
+
+}  // namespace nuvra::vault
