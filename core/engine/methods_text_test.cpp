@@ -37,7 +37,21 @@ INSTANTIATE_TEST_SUITE_P(
         Call{R"({"id":1,"method":"kernel.slugify","params":{"text":"Straße & Café"}})", R"("strasse-cafe")", nullptr},
         Call{R"({"id":1,"method":"kernel.slugify","params":{"text":"abc def","maxLength":4}})", R"("abc")", nullptr},
         Call{R"({"id":1,"method":"kernel.slugify","params":{"text":"abc","maxLength":-1}})", nullptr, "maxLength"},
-        Call{R"({"id":1,"method":"kernel.slugify","params":{"text":"abc","maxLength":"4"}})", nullptr, "maxLength"}));
+        Call{R"({"id":1,"method":"kernel.slugify","params":{"text":"abc","maxLength":"4"}})", nullptr, "maxLength"},
+        Call{R"({"id":1,"method":"kernel.nfd","params":{"text":"Č"}})", "\"C\u030C\"", nullptr},
+        Call{R"({"id":1,"method":"kernel.toLowerCase","params":{"text":"İ"}})", "\"i\u0307\"", nullptr},
+        Call{R"({"id":1,"method":"kernel.fold","params":{"text":"ŁÓDŹ  Đuro"}})", R"("lodz duro")", nullptr},
+        Call{R"({"id":1,"method":"kernel.foldMatches","params":{"text":"🏠 Čaj, čaj","query":"CAJ"}})", "[[3,6],[8,11]]", nullptr},
+        Call{R"({"id":1,"method":"kernel.foldMatches","params":{"text":"abc"}})", nullptr, "query"},
+        Call{R"({"id":1,"method":"kernel.compare","params":{"a":"čaj","b":"cvet"}})", "1", nullptr},
+        Call{R"({"id":1,"method":"kernel.compare","params":{"a":"Čaj","b":"čaj"}})", "1", nullptr},
+        Call{R"({"id":1,"method":"kernel.compare","params":{"a":"dom","b":"dom"}})", "0", nullptr},
+        Call{R"({"id":1,"method":"kernel.compare","params":{"a":"dom"}})", nullptr, "b"},
+        Call{R"({"id":1,"method":"kernel.sort","params":{"texts":["žaba","zima","Šola","sonce","čaj","cesta"]}})",
+             R"(["cesta","čaj","sonce","Šola","zima","žaba"])", nullptr},
+        Call{R"({"id":1,"method":"kernel.sort","params":{"texts":[]}})", "[]", nullptr},
+        Call{R"({"id":1,"method":"kernel.sort","params":{"texts":"abc"}})", nullptr, "texts"},
+        Call{R"({"id":1,"method":"kernel.sort","params":{"texts":["a",1]}})", nullptr, "texts"}));
 
 }  // namespace
 }  // namespace nuvra::engine

@@ -90,7 +90,40 @@ std::u32string normalizeCodePoints(std::u32string_view text, std::vector<std::ui
 }
 
 std::string normalizeText(std::string_view text) {
-  return encodeUtf8(normalizeCodePoints(decodeUtf8(text), nullptr));
+  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  std::string out;
+  out.reserve(text.size());
+  bool pendingSpace = false;
+  auto put = [&](char32_t c) {
+    if (isJsWhiteSpace(c)) {
+      pendingSpace = true;
+      return;
+    }
+    if (pendingSpace && !out.empty()) out.push_back(' ');
+    pendingSpace = false;
+    appendUtf8(out, c);
+  };
+  if (ascii) {
+    // Plain ASCII: only lower-casing and white space have work to do.
+    for (char c : text) put(c >= 'A' && c <= 'Z' ? static_cast<char32_t>(c + 32) : static_cast<unsigned char>(c));
+    return out;
+  }
+  // The same steps as normalizeCodePoints without tracing origins. The letter
+  // rules come before lower-casing (so U+1E9E stays ß); the final-sigma
+  // context is unchanged by them, as dropped marks are case-ignorable.
+  const std::u32string decomposed = nfd(decodeUtf8(text));
+  for (std::size_t i = 0; i < decomposed.size(); ++i) {
+    const char32_t c = decomposed[i];
+    if (isDroppedMark(c)) continue;
+    switch (c) {
+      case 0x111: case 0x110: put(U'd'); break;
+      case 0x142: case 0x141: put(U'l'); break;
+      case 0xF8: case 0xD8: put(U'o'); break;
+      case 0xDF: put(U's'); put(U's'); break;
+      default: put(lowerInContext(decomposed, i));
+    }
+  }
+  return out;
 }
 
 std::string slugify(std::string_view text, std::size_t maxLength) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/kernel/text/unicode.h"
+
 namespace nuvra::kernel {
 namespace {
 
@@ -81,6 +83,14 @@ TEST(NormalizeCodePoints, TracesEveryOutputToItsSource) {
   const std::u32string out = normalizeCodePoints(input, &origins);
   EXPECT_EQ(out, U"\u01C6 ss");
   EXPECT_EQ(origins, (std::vector<std::uint32_t>{2, 3, 4, 4}));
+}
+
+TEST(NormalizeCodePoints, AgreesWithNormalizeText) {
+  const char* samples[] = {"", "  Plain  ASCII\tText\r\n", "Čaj  ŠOLA\xC2\xA0Žaba", "ΟΔΟΣ Σ ΑΣ'", "İ\xCC\xA3x",
+                           "a\xCD\x8F\xCC\x81\xCC\xA3" "b", "Ǆ ß ẞ Ø", "x\xFFy", "\xE2\x80\xA8 lead and trail \xE3\x80\x80"};
+  for (const char* s : samples) {
+    EXPECT_EQ(normalizeText(s), encodeUtf8(normalizeCodePoints(decodeUtf8(s), nullptr))) << s;
+  }
 }
 
 }  // namespace

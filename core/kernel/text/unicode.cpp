@@ -205,6 +205,13 @@ std::u32string toLowerJs(std::u32string_view text) {
   return out;
 }
 
+char32_t lowerInContext(std::u32string_view text, std::size_t at) {
+  const char32_t c = text[at];
+  if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 32 : c;
+  if (c == 0x3A3) return isFinalSigma(text, at) ? 0x3C2 : 0x3C3;
+  return unicode_tables::simpleLower(c);
+}
+
 std::string toLowerJs(std::string_view text) { return encodeUtf8(toLowerJs(decodeUtf8(text))); }
 
 }  // namespace nuvra::kernel

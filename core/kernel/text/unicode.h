@@ -37,6 +37,9 @@ std::string nfd(std::string_view text);
 // Full lower-casing like String.prototype.toLowerCase: simple mappings plus
 // U+0130 to "i" + U+0307 and the final-sigma rule.
 std::u32string toLowerJs(std::u32string_view text);
+// The lower-case form of the one code point text[at] within its text
+// (context matters only for the final sigma); U+0130 is not handled here.
+char32_t lowerInContext(std::u32string_view text, std::size_t at);
 std::string toLowerJs(std::string_view text);
 
 }  // namespace nuvra::kernel

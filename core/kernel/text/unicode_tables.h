@@ -29,8 +29,9 @@ struct CollationElements {
 };
 
 // Elements of a code point of the collation table; nullopt for code points
-// that take implicit weights.
-std::optional<CollationElements> collationElements(char32_t c);
+// that take implicit weights. A single element may be unpacked into inlined,
+// which the result then points to.
+std::optional<CollationElements> collationElements(char32_t c, std::uint32_t& inlined);
 
 // Two-code-point sequences that collate as one unit, sorted by (first, second).
 struct Contraction {
