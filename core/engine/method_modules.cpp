@@ -4,6 +4,7 @@ namespace nuvra::engine {
 
 void registerAllMethods(MethodTable& table) {
   registerEngineMethods(table);
+  registerKernelMethods(table);
 }
 
 }  // namespace nuvra::engine

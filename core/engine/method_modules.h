@@ -9,6 +9,7 @@ namespace nuvra::engine {
 void registerAllMethods(MethodTable& table);
 
 void registerEngineMethods(MethodTable& table);
+void registerKernelMethods(MethodTable& table);
 
 }  // namespace nuvra::engine
 
