@@ -5,6 +5,7 @@ namespace nuvra::engine {
 void registerAllMethods(MethodTable& table) {
   registerEngineMethods(table);
   registerKernelMethods(table);
+  registerTextMethods(table);
 }
 
 }  // namespace nuvra::engine

@@ -1,0 +1,124 @@
+// Key derivation and the AES-GCM envelope of the vault. Keys are
+// non-extractable platform key objects usable only to encrypt and decrypt.
+import { decodeBase64, encodeBase64 } from './base64';
+
+export const APP_KIND = 'todo';
+export const KDF = 'PBKDF2-SHA256';
+export const KDF_ITERATIONS = 600000;
+export const MAX_DOCUMENT_BYTES = 5242880;
+
+export interface Envelope {
+  version: 1;
+  app: string;
+  kdf: typeof KDF;
+  iterations: typeof KDF_ITERATIONS;
+  salt: string;
+  iv: string;
+  ciphertext: string;
+}
+
+export interface DerivedKey {
+  key: CryptoKey;
+  salt: string;
+}
+
+/** A failure the user sees as it is. */
+export class VaultError extends Error {
+  constructor(message: string) {
+    super(message);
+    this.name = 'VaultError';
+  }
+}
+
+const encoder = new TextEncoder();
+
+function randomBytes(length: number): Uint8Array<ArrayBuffer> {
+  return crypto.getRandomValues(new Uint8Array(length));
+}
+
+function additionalData(app: string, salt: string): Uint8Array<ArrayBuffer> {
+  return encoder.encode(`nuvra:v1:${app}:${KDF}:${KDF_ITERATIONS}:${salt}`);
+}
+
+function decoded(text: string, what: string): Uint8Array<ArrayBuffer> {
+  const bytes = decodeBase64(text);
+  if (bytes === null) throw new VaultError(`Invalid encrypted vault (${what})`);
+  return new Uint8Array(bytes);
+}
+
+export async function deriveKey(passphrase: string, salt: string): Promise<CryptoKey> {
+  const material = await crypto.subtle.importKey('raw', encoder.encode(passphrase), 'PBKDF2', false, ['deriveKey']);
+  return crypto.subtle.deriveKey(
+    { name: 'PBKDF2', hash: 'SHA-256', salt: decoded(salt, 'salt'), iterations: KDF_ITERATIONS },
+    material,
+    { name: 'AES-GCM', length: 256 },
+    false,
+    ['encrypt', 'decrypt'],
+  );
+}
+
+export function checkPassphrase(passphrase: string): void {
+  if (passphrase.length < 14 || passphrase.length > 1024) {
+    throw new VaultError('Use a passphrase of 14–1024 characters');
+  }
+}
+
+/** Checks the passphrase, draws a fresh 16-byte salt and derives the key. */
+export async function newKey(passphrase: string): Promise<DerivedKey> {
+  checkPassphrase(passphrase);
+  const salt = encodeBase64(randomBytes(16));
+  return { key: await deriveKey(passphrase, salt), salt };
+}
+
+/** The passphrase of device protection: 64 hex digits from 32 random bytes, never shown. */
+export function devicePassphrase(): string {
+  return Array.from(randomBytes(32), (byte) => byte.toString(16).padStart(2, '0')).join('');
+}
+
+/** Encrypts the plaintext of an already checked document under a fresh IV. */
+export async function encryptDocument(
+  plaintext: Uint8Array,
+  key: CryptoKey,
+  salt: string,
+  app: string = APP_KIND,
+): Promise<Envelope> {
+  if (plaintext.byteLength > MAX_DOCUMENT_BYTES) {
+    throw new VaultError('Vault is full. Export a backup before removing items.');
+  }
+  const iv = randomBytes(12);
+  const ciphertext = await crypto.subtle.encrypt(
+    { name: 'AES-GCM', iv, additionalData: additionalData(app, salt) },
+    key,
+    new Uint8Array(plaintext),
+  );
+  return {
+    version: 1,
+    app,
+    kdf: KDF,
+    iterations: KDF_ITERATIONS,
+    salt,
+    iv: encodeBase64(iv),
+    ciphertext: encodeBase64(new Uint8Array(ciphertext)),
+  };
+}
+
+/** Decrypts an envelope to its plaintext bytes; a wrong key or any altered field fails. */
+export async function decryptEnvelope(envelope: Envelope, key: CryptoKey): Promise<Uint8Array> {
+  try {
+    const plaintext = await crypto.subtle.decrypt(
+      { name: 'AES-GCM', iv: decoded(envelope.iv, 'iv'), additionalData: additionalData(envelope.app, envelope.salt) },
+      key,
+      decoded(envelope.ciphertext, 'ciphertext'),
+    );
+    return new Uint8Array(plaintext);
+  } catch (error) {
+    if (error instanceof VaultError) throw error;
+    throw new VaultError('Could not decrypt the vault');
+  }
+}
+
+/** The envelope as stored: compact JSON with the keys in their fixed order. */
+export function envelopeText(envelope: Envelope): string {
+  const { version, app, kdf, iterations, salt, iv, ciphertext } = envelope;
+  return JSON.stringify({ version, app, kdf, iterations, salt, iv, ciphertext });
+}
