@@ -4,6 +4,7 @@
 #include <cctype>
 #include <vector>
 
+#include "core/kernel/text/unicode.h"
 #include "core/ops/op_error.h"
 
 namespace nuvra::kernel {
@@ -154,21 +155,21 @@ std::string shortName(const Json* record) {
     return brief.empty() ? title : brief;
   }
   if (type == "person") {
-    // Words are separated by runs of ASCII white space.
-    std::string first;
+    const std::u32string text = decodeUtf8(title);
+    std::u32string first;
     std::size_t words = 0;
     std::size_t i = 0;
-    while (i < title.size()) {
-      while (i < title.size() && std::isspace(static_cast<unsigned char>(title[i]))) ++i;
-      if (i >= title.size()) break;
+    while (i < text.size()) {
+      while (i < text.size() && isJsWhiteSpace(text[i])) ++i;
+      if (i >= text.size()) break;
       const std::size_t start = i;
-      while (i < title.size() && !std::isspace(static_cast<unsigned char>(title[i]))) ++i;
-      if (words++ == 0) first = title.substr(start, i - start);
+      while (i < text.size() && !isJsWhiteSpace(text[i])) ++i;
+      if (words++ == 0) first = text.substr(start, i - start);
     }
-    std::string lower = title;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (words < 2 || contains(title, "&") || contains(lower, "family")) return title;
-    return first;
+    if (words < 2 || contains(title, "&") || contains(toLowerJs(std::string_view(title)), "family")) {
+      return title;
+    }
+    return encodeUtf8(first);
   }
   return title;
 }

@@ -5,6 +5,7 @@
 
 #include "core/kernel/indexes.h"
 #include "core/kernel/text/normalize.h"
+#include "core/kernel/text/unicode.h"
 
 namespace nuvra::kernel {
 namespace {
@@ -22,14 +23,13 @@ std::string firstFree(const std::unordered_set<std::string>& taken, const std::s
   }
 }
 
-bool isSpace(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
-
 std::string firstWord(std::string_view title) {
+  const std::u32string text = decodeUtf8(title);
   std::size_t i = 0;
-  while (i < title.size() && isSpace(static_cast<unsigned char>(title[i]))) ++i;
+  while (i < text.size() && isJsWhiteSpace(text[i])) ++i;
   std::size_t end = i;
-  while (end < title.size() && !isSpace(static_cast<unsigned char>(title[end]))) ++end;
-  return std::string(title.substr(i, end - i));
+  while (end < text.size() && !isJsWhiteSpace(text[end])) ++end;
+  return encodeUtf8(std::u32string_view(text).substr(i, end - i));
 }
 
 bool isWordChar(unsigned char c) { return std::isalnum(c) || c >= 0x80; }
@@ -78,12 +78,13 @@ std::string uniqueKey(const State& state, std::string_view field, std::string_vi
                       std::string_view selfId) {
   const bool handle = field == "handle";
   std::unordered_set<std::string> taken;
-  for (const char* type : handle ? std::initializer_list<const char*>{"person", "org"}
-                                 : std::initializer_list<const char*>{"project", "place"}) {
+  static const std::string kHandleTypes[] = {"person", "org"};
+  static const std::string kTagTypes[] = {"project", "place"};
+  for (const std::string& type : handle ? kHandleTypes : kTagTypes) {
     for (const RecordPtr& record : recordsOfType(state, type)) {
       if (stringField(*record, "id") == selfId) continue;
       const std::string key = stringField(*record, handle ? "handle" : "tag");
-      if (!key.empty()) taken.insert(lowerAscii(key));
+      if (!key.empty()) taken.insert(toLowerJs(std::string_view(key)));
     }
   }
   return firstFree(taken, base.empty() ? std::string("x") : std::string(base));
