@@ -242,6 +242,12 @@ TEST(ExecOp, OutsideActorMarksBodies) {
     const Json& body = out.state->record("todo:a")->at("body");
     EXPECT_EQ(body.value("outside", false), marked) << who;
   }
+  // Once set, the mark stays even when the owner rewrites the body facet.
+  StatePtr marked = execOp(registry, baseState(), call("test.note", Json{{"id", "todo:a"}},
+                                                       Actor{"import", ""}), testEnv()).state;
+  const ExecOutcome owner =
+      execOp(registry, marked, call("test.note", Json{{"id", "todo:a"}}), testEnv());
+  EXPECT_EQ(owner.state->record("todo:a")->at("body").value("outside", false), true);
 }
 
 TEST(Registry, DefinedTwiceAndLookups) {
