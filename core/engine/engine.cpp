@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "core/engine/method_modules.h"
+#include "core/kernel/json_text.h"
 #include "core/ops/op_error.h"
 
 namespace nuvra::engine {
@@ -23,7 +24,7 @@ Json errorValue(const ops::OpError& e) {
 }
 
 std::string serialise(const Json& value) {
-  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  return kernel::toJsonText(value);
 }
 
 }  // namespace
