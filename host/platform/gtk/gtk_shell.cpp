@@ -32,7 +32,8 @@ class GtkShellWindow : public Window {
   GtkShellWindow(std::string label, GtkWindow* window, WebKitWebView* view)
       : label_(std::move(label)), window_(window), view_(view) {
     g_signal_connect(view_, "button-press-event", G_CALLBACK(OnButtonPress), this);
-    g_signal_connect(window_, "window-state-event", G_CALLBACK(OnWindowState), this);
+    // After GTK's own handler, so IsMaximized already reads the new state.
+    g_signal_connect_after(window_, "window-state-event", G_CALLBACK(OnWindowState), this);
   }
   ~GtkShellWindow() override {
     if (last_press_) gdk_event_free(last_press_);
