@@ -138,6 +138,47 @@ class Driver {
     return count;
   }
 
+  static void Spawn(const std::string& command) {
+    GError* error = nullptr;
+    if (!g_spawn_command_line_async(command.c_str(), &error)) {
+      std::cerr << "could not run " << command << ": " << (error ? error->message : "") << "\n";
+      g_clear_error(&error);
+    }
+  }
+
+  // Runs a command line and calls `then` once it has exited.
+  static void SpawnThen(const std::string& command, std::function<void()> then) {
+    gchar** argv = nullptr;
+    GError* error = nullptr;
+    GPid pid = 0;
+    const bool spawned =
+        g_shell_parse_argv(command.c_str(), nullptr, &argv, &error) &&
+        g_spawn_async(nullptr, argv, nullptr,
+                      static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD), nullptr,
+                      nullptr, &pid, &error);
+    g_strfreev(argv);
+    if (!spawned) {
+      std::cerr << "could not run " << command << ": " << (error ? error->message : "") << "\n";
+      g_clear_error(&error);
+      then();
+      return;
+    }
+    g_child_watch_add(pid, [](GPid child, gint, gpointer data) {
+      g_spawn_close_pid(child);
+      auto* then = static_cast<std::function<void()>*>(data);
+      (*then)();
+      delete then;
+    }, new std::function<void()>(std::move(then)));
+  }
+
+  bool Answered(size_t from, const std::string& action) const {
+    const std::string wanted = "nuvra_window " + Json{{"action", action}}.dump();
+    for (size_t i = from; i < commands_.size(); ++i) {
+      if (commands_[i] == wanted) return true;
+    }
+    return false;
+  }
+
   void Plan() {
     steps_.push_back([this](Done next) {
       int width = 0, height = 0;
@@ -159,11 +200,12 @@ class Driver {
               handles: document.querySelectorAll('.nuvra-window-resize').length,
               desktop: document.documentElement.hasAttribute('data-nuvra-desktop'),
               controller: typeof window.__NUVRA_TITLEBAR__?.setNavigation,
-              bridge: typeof window.__NUVRA_HOST__?.invoke });)",
+              bridge: typeof window.__NUVRA_HOST__?.invoke,
+              secure: window.isSecureContext, storage: typeof indexedDB, crypto: typeof crypto.subtle });)",
          [this, next](const std::string& result) {
            Check("title bar is mounted, styled and booted with the product name",
                  result == R"({"first":true,"height":"36px","name":"Yoxa Todo","handles":8,"desktop":true,)"
-                           R"("controller":"function","bridge":"function"})", result);
+                           R"("controller":"function","bridge":"function","secure":true,"storage":"object","crypto":"object"})", result);
            next();
          });
     });
@@ -234,6 +276,49 @@ class Driver {
            });
       });
     }
+    steps_.push_back([this](Done next) {
+      int x = 0, y = 0;
+      gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(window_)), &x, &y);
+      const size_t commands_before = commands_.size();
+      // A real press on the drag strip, held while the pointer moves.
+      Spawn("xdotool mousemove " + std::to_string(x + 550) + " " + std::to_string(y + 18) + " mousedown 1");
+      WaitForHost([this, commands_before] { return Answered(commands_before, "drag"); }, 100,
+                  [this, next, x, y](bool answered) {
+        SpawnThen("xdotool mousemove_relative 10 10 sleep 0.2 mousemove_relative 40 30 sleep 0.2 "
+                  "mousemove_relative 50 40 sleep 0.2 mouseup 1", [this, next, x, y, answered] {
+          int nx = 0, ny = 0;
+          gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(window_)), &nx, &ny);
+          Check("pressing and moving on the drag strip moves the window through the system",
+                answered && (nx != x || ny != y), answered ? "not moved" : "no drag command");
+          next();
+        });
+      });
+    });
+    steps_.push_back([this](Done next) {
+      int x = 0, y = 0;
+      gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(window_)), &x, &y);
+      const size_t commands_before = commands_.size();
+      // Grab the bottom-right corner and try to shrink the window far below its minimum.
+      Spawn("xdotool mousemove " + std::to_string(x + 1100 - 4) + " " + std::to_string(y + 760 - 4) + " mousedown 1");
+      WaitForHost([this, commands_before] { return Answered(commands_before, "resize-south-east"); }, 100,
+                  [this, next, x, y](bool answered) {
+        SpawnThen("xdotool mousemove_relative -- -100 -100 sleep 0.2 mousemove " + std::to_string(x + 50) + " " +
+                      std::to_string(y + 50) + " sleep 0.2 mousemove_relative 1 1 sleep 0.3 mouseup 1",
+                  [this, next, answered] {
+          WaitForHost([this] {
+            int width = 0, height = 0;
+            gtk_window_get_size(window_, &width, &height);
+            return width == 340 && height == 520;
+          }, 50, [this, next, answered](bool clamped) {
+            int width = 0, height = 0;
+            gtk_window_get_size(window_, &width, &height);
+            Check("the corner handle resizes the window, which stops at 340x520", answered && clamped,
+                  std::to_string(width) + "x" + std::to_string(height) + (answered ? "" : ", no resize command"));
+            next();
+          });
+        });
+      });
+    });
     steps_.push_back([this](Done next) {
       Js(R"(window.__closeRequests = 0;
             window.addEventListener('nuvra-close-request', (event) => {
