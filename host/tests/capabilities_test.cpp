@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "host/command_router.h"
@@ -17,6 +18,8 @@ struct CapabilityCase {
   std::string url;
   bool granted;
 };
+
+void PrintTo(const CapabilityCase& c, std::ostream* os) { *os << c.command << " from " << c.label << " at " << c.url; }
 
 class CapabilityTest : public ::testing::TestWithParam<CapabilityCase> {};
 
@@ -60,6 +63,8 @@ struct RouteCase {
   bool ok;
   std::string message;  // the start of the message, when refused
 };
+
+void PrintTo(const RouteCase& c, std::ostream* os) { *os << c.command << " " << c.args.dump(); }
 
 class RouteTest : public ::testing::TestWithParam<RouteCase> {};
 

@@ -3,6 +3,7 @@
 #include <brotli/encode.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace nuvra::host {
@@ -33,6 +34,8 @@ struct ServeCase {
   std::string content_type;
   std::string body;
 };
+
+void PrintTo(const ServeCase& c, std::ostream* os) { *os << (c.path.empty() ? "(empty)" : c.path); }
 
 class ServeTest : public ::testing::TestWithParam<ServeCase> {};
 

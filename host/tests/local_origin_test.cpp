@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace nuvra::host {
@@ -12,6 +13,8 @@ struct OriginCase {
   bool local;     // is_local_origin
   bool embedded;  // IsEmbeddedPageOrigin
 };
+
+void PrintTo(const OriginCase& c, std::ostream* os) { *os << (c.url.empty() ? "(empty)" : c.url); }
 
 class OriginTest : public ::testing::TestWithParam<OriginCase> {};
 

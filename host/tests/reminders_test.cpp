@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,8 @@ struct ReplaceCase {
   std::string message;
   size_t queued;  // after the call; the previous queue holds 3
 };
+
+void PrintTo(const ReplaceCase& c, std::ostream* os) { *os << c.name; }
 
 class ReplaceTest : public SchedulerTest, public ::testing::WithParamInterface<ReplaceCase> {};
 
@@ -155,6 +158,8 @@ struct CallerCase {
   bool allowed;
   std::string message;
 };
+
+void PrintTo(const CallerCase& c, std::ostream* os) { *os << c.caller.window_label << " at " << (c.caller.page_url.empty() ? "(unreadable)" : c.caller.page_url); }
 
 class ReminderCallerTest : public SchedulerTest, public ::testing::WithParamInterface<CallerCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ struct ActionCase {
   std::vector<std::string> calls;
   bool maximized_after;
 };
+
+void PrintTo(const ActionCase& c, std::ostream* os) { *os << c.action << (c.maximized_before ? " when maximised" : ""); }
 
 class WindowActionTest : public ::testing::TestWithParam<ActionCase> {};
 
@@ -66,6 +69,8 @@ struct CallerCase {
   Caller caller;
   bool allowed;
 };
+
+void PrintTo(const CallerCase& c, std::ostream* os) { *os << c.caller.window_label << " at " << (c.caller.page_url.empty() ? "(unreadable)" : c.caller.page_url); }
 
 class FrameCheckTest : public ::testing::TestWithParam<CallerCase> {};
 
