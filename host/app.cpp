@@ -13,8 +13,10 @@ namespace {
 
 constexpr char kCloseRequestScript[] = "window.dispatchEvent(new Event('nuvra-close-request'))";
 
-platform::SchemeResponse Serve(std::string_view path) {
-  EmbeddedResponse file = ServeEmbedded(path);
+// Only "localhost" serves the embedded files; every answer carries the policy.
+platform::SchemeResponse Serve(std::string_view host, std::string_view path) {
+  EmbeddedResponse file = host == "localhost" ? ServeEmbedded(path)
+                                              : EmbeddedResponse{404, "text/plain; charset=utf-8", "Not found"};
   platform::SchemeResponse response;
   response.status = file.status;
   response.body = std::move(file.body);

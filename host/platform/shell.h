@@ -56,7 +56,8 @@ class Window : public WindowFrame {
 };
 
 struct ShellHooks {
-  std::function<SchemeResponse(std::string_view path)> serve;
+  // A request for `path` on `host` under the shell's scheme.
+  std::function<SchemeResponse(std::string_view host, std::string_view path)> serve;
   std::function<bool(std::string_view url)> allow_navigation;
   // A bridge call; the shell has already read the caller from the window.
   std::function<void(Window& window, const std::string& command, const Json& args,

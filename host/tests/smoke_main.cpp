@@ -211,20 +211,22 @@ class Driver {
     });
     steps_.push_back([this](Done next) {
       Js(R"(const r = await fetch('/index.html');
+            const missing = await fetch('/assets/missing.js');
             const probe = document.createElement('div');
             probe.setAttribute('style', 'width: 123px');
             document.body.append(probe);
             const inline = getComputedStyle(probe).width;
             probe.remove();
             return JSON.stringify({ status: r.status, type: r.headers.get('content-type'),
-              policy: r.headers.get('content-security-policy'), inline });)",
+              policy: r.headers.get('content-security-policy'), inline,
+              missing: missing.status, missingPolicy: missing.headers.get('content-security-policy') !== null });)",
          [this, next](const std::string& result) {
            const Json parsed = Json::parse(result, nullptr, false);
            const bool ok = parsed.is_object() && parsed["status"] == 200 &&
                            parsed["type"] == "text/html; charset=utf-8" && parsed["policy"].is_string() &&
                            parsed["policy"].get<std::string>().rfind("default-src 'none'; script-src 'self'", 0) == 0 &&
-                           parsed["inline"] != "123px";
-           Check("embedded files carry the content policy, which blocks inline style", ok, result);
+                           parsed["inline"] != "123px" && parsed["missing"] == 404 && parsed["missingPolicy"] == true;
+           Check("embedded files (and a 404) carry the content policy, which blocks inline style", ok, result);
            next();
          });
     });

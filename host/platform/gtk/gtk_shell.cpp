@@ -269,17 +269,10 @@ class GtkShell : public Shell {
  private:
   static void OnSchemeRequest(WebKitURISchemeRequest* request, gpointer data) {
     auto* self = static_cast<GtkShell*>(data);
-    SchemeResponse answer;
     GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_NONE, nullptr);
-    const bool ours = uri != nullptr && g_strcmp0(g_uri_get_host(uri), "localhost") == 0;
+    const std::string host = uri != nullptr && g_uri_get_host(uri) != nullptr ? g_uri_get_host(uri) : "";
     if (uri) g_uri_unref(uri);
-    if (ours) {
-      answer = self->hooks_.serve(webkit_uri_scheme_request_get_path(request));
-    } else {
-      answer.status = 404;
-      answer.body = "Not found";
-      answer.headers = {{"Content-Type", "text/plain; charset=utf-8"}};
-    }
+    const SchemeResponse answer = self->hooks_.serve(host, webkit_uri_scheme_request_get_path(request));
     GBytes* bytes = g_bytes_new(answer.body.data(), answer.body.size());
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
     g_bytes_unref(bytes);
