@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -179,6 +180,15 @@ class Driver {
     return false;
   }
 
+  static bool HasIndexedDbFiles(const std::filesystem::path& folder) {
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+      if (it->is_regular_file() && it->path().string().find("indexeddb") != std::string::npos) return true;
+    }
+    return false;
+  }
+
   void Plan() {
     steps_.push_back([this](Done next) {
       int width = 0, height = 0;
@@ -259,6 +269,31 @@ class Driver {
                         refused && result == R"({"marker":42,"href":"yoxa://localhost/index.html"})", result);
                   next();
                 });
+           });
+         });
+    });
+    steps_.push_back([this](Done next) {
+      Js(R"(const db = await new Promise((resolve, reject) => {
+              const open = indexedDB.open('host-smoke', 1);
+              open.onupgradeneeded = () => open.result.createObjectStore('kv');
+              open.onsuccess = () => resolve(open.result);
+              open.onerror = () => reject(open.error);
+            });
+            await new Promise((resolve, reject) => {
+              const tx = db.transaction('kv', 'readwrite');
+              tx.objectStore('kv').put('kept', 'probe');
+              tx.oncomplete = resolve;
+              tx.onerror = () => reject(tx.error);
+            });
+            db.close();
+            return 'stored';)",
+         [this, next](const std::string& result) {
+           const std::filesystem::path folder =
+               std::filesystem::path(g_get_user_data_dir()) / "app.yoxa.todo";
+           WaitForHost([folder] { return HasIndexedDbFiles(folder); }, 50, [this, next, result, folder](bool found) {
+             Check("web storage is kept in the per-user data folder", result == "stored" && found,
+                   result + ", folder " + folder.string());
+             next();
            });
          });
     });
