@@ -1,0 +1,79 @@
+#include "host/app.h"
+
+#include <utility>
+
+#include "host/command_router.h"
+#include "host/embedded_files.h"
+#include "host/identity.h"
+#include "host/local_origin.h"
+#include "host/startup_script.h"
+
+namespace nuvra::host {
+namespace {
+
+constexpr char kCloseRequestScript[] = "window.dispatchEvent(new Event('nuvra-close-request'))";
+
+// Only "localhost" serves the embedded files; every answer carries the policy.
+platform::SchemeResponse Serve(std::string_view host, std::string_view path) {
+  EmbeddedResponse file = host == "localhost" ? ServeEmbedded(path)
+                                              : EmbeddedResponse{404, "text/plain; charset=utf-8", "Not found"};
+  platform::SchemeResponse response;
+  response.status = file.status;
+  response.body = std::move(file.body);
+  response.headers = {{"Content-Type", file.content_type},
+                      {"Content-Security-Policy", std::string(ContentSecurityPolicy())},
+                      {"X-Content-Type-Options", "nosniff"}};
+  return response;
+}
+
+}  // namespace
+
+App::App() = default;
+
+App::~App() {
+  worker_.reset();
+  shell_.reset();
+}
+
+bool App::Start(std::string* error, AppObserver observer) {
+  observer_ = std::move(observer);
+  platform::ShellConfig config;
+  config.application_id = kApplicationId;
+  config.product_name = kProductName;
+  config.scheme = kEmbeddedScheme;
+  config.start_url = kStartPage;
+  config.window = {kMainWindowLabel, kProductName, kInitialWidth, kInitialHeight, kMinimumWidth,
+                   kMinimumHeight};
+  config.start_scripts = {std::string(BridgeScript()), BuildTitlebarScript(kProductName)};
+
+  platform::ShellHooks hooks;
+  hooks.serve = Serve;
+  hooks.allow_navigation = [this](std::string_view url) {
+    const bool allowed = is_local_origin(url);
+    if (!allowed && observer_.navigation_refused) observer_.navigation_refused(std::string(url));
+    return allowed;
+  };
+  hooks.on_command = [this](platform::Window& window, const std::string& command, const Json& args,
+                            const Caller& caller, Reply reply) {
+    HostState state{reminders_, clock_, *notifier_};
+    Reply observed = [this, command, args, reply = std::move(reply)](CommandResult result) {
+      if (observer_.answered) observer_.answered(command, args, result);
+      reply(std::move(result));
+    };
+    RouteCommand(command, args, caller, window, state, std::move(observed));
+  };
+  hooks.on_close_request = [](platform::Window& window) { window.RunScript(kCloseRequestScript); };
+  hooks.on_started = [this](platform::Window& window) {
+    worker_ = std::make_unique<reminders::ReminderWorker>(reminders_, clock_, *notifier_);
+    if (observer_.started) observer_.started(window);
+  };
+
+  shell_ = platform::CreateShell(std::move(config), std::move(hooks), error);
+  if (!shell_) return false;
+  notifier_ = platform::CreateNotifier(kProductName);
+  return true;
+}
+
+void App::Run() { shell_->Run(); }
+
+}  // namespace nuvra::host

@@ -1,0 +1,49 @@
+// The desktop program: builds the shell from the fixed configuration, wires
+// the commands, the navigation filter and the close request, and runs the
+// reminder worker for the life of the window.
+#ifndef NUVRA_HOST_APP_H_
+#define NUVRA_HOST_APP_H_
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "host/platform/shell.h"
+#include "host/reminders/clock.h"
+#include "host/reminders/notifier.h"
+#include "host/reminders/reminders.h"
+#include "host/reminders/worker.h"
+
+namespace nuvra::host {
+
+// What the program reports as it runs; the real-window test driver listens.
+struct AppObserver {
+  std::function<void(platform::Window&)> started;
+  std::function<void(const std::string& command, const Json& args, const CommandResult&)> answered;
+  std::function<void(const std::string& url)> navigation_refused;
+};
+
+class App {
+ public:
+  App();
+  ~App();
+
+  // Creates the shell and its window. Returns false with the cause in `error`.
+  bool Start(std::string* error, AppObserver observer = {});
+  // Runs until the page closes the window. Throws std::system_error when the
+  // reminder worker cannot be started.
+  void Run();
+  platform::Shell& shell() { return *shell_; }
+
+ private:
+  reminders::Reminders reminders_;
+  reminders::SystemClock clock_;
+  std::unique_ptr<reminders::Notifier> notifier_;
+  std::unique_ptr<reminders::ReminderWorker> worker_;
+  std::unique_ptr<platform::Shell> shell_;
+  AppObserver observer_;
+};
+
+}  // namespace nuvra::host
+
+#endif  // NUVRA_HOST_APP_H_

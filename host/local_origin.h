@@ -1,0 +1,35 @@
+// Decides whether a page address belongs to the program's own files. The
+// navigation filter, the capability table and both commands rely on it.
+#ifndef NUVRA_HOST_LOCAL_ORIGIN_H_
+#define NUVRA_HOST_LOCAL_ORIGIN_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace nuvra::host {
+
+// The parts of an absolute URL that the origin checks look at. The scheme is
+// lower-cased; the host is lower-cased only for http and https, as browsers do.
+struct ParsedUrl {
+  std::string scheme;
+  std::string host;
+};
+
+// Parses "scheme://[userinfo@]host[:port][/path...]". Returns nothing for text
+// that has no authority or a host that is empty or holds characters no host
+// name may carry.
+std::optional<ParsedUrl> ParseUrl(std::string_view url);
+
+// True for the embedded-file and local-file origins (custom-scheme form with
+// host "localhost", or http/https with "<scheme>.localhost") and for blob:
+// addresses created by the embedded-file origin.
+bool is_local_origin(std::string_view url);
+
+// The narrower test of the window frame command and the start-up script: the
+// embedded-file origin only, in its custom-scheme or http/https form.
+bool IsEmbeddedPageOrigin(std::string_view url);
+
+}  // namespace nuvra::host
+
+#endif  // NUVRA_HOST_LOCAL_ORIGIN_H_

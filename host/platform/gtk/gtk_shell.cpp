@@ -1,0 +1,375 @@
+#include "host/platform/gtk/gtk_shell.h"
+
+#include <glib/gstdio.h>
+#include <libsoup/soup.h>
+
+#include <deque>
+#include <optional>
+#include <utility>
+
+namespace nuvra::host::platform {
+namespace gtk {
+namespace {
+
+constexpr char kBridgeHandler[] = "nuvraHost";
+// How long a maximise or restore may take before the reply reads the state
+// as it is; window managers normally answer within a few milliseconds.
+constexpr guint kSettleLimitMs = 1000;
+
+std::string ReplyText(const CommandResult& result) {
+  Json answer = Json::object();
+  answer["ok"] = result.ok;
+  if (result.ok) {
+    answer["value"] = result.value;
+  } else {
+    answer["message"] = result.message;
+  }
+  return answer.dump();
+}
+
+class GtkShellWindow : public Window {
+ public:
+  GtkShellWindow(std::string label, GtkWindow* window, WebKitWebView* view)
+      : label_(std::move(label)), window_(window), view_(view) {
+    g_signal_connect(view_, "button-press-event", G_CALLBACK(OnButtonPress), this);
+    // After GTK's own handler, so IsMaximized already reads the new state.
+    g_signal_connect_after(window_, "window-state-event", G_CALLBACK(OnWindowState), this);
+  }
+  ~GtkShellWindow() override {
+    if (last_press_) gdk_event_free(last_press_);
+    if (settle_timeout_) g_source_remove(settle_timeout_);
+  }
+
+  const std::string& Label() const override { return label_; }
+
+  Caller DescribeCaller() const override {
+    Caller caller;
+    caller.window_label = label_;
+    const char* uri = destroyed_ ? nullptr : webkit_web_view_get_uri(view_);
+    if (uri == nullptr) {
+      caller.url_error = "The page address could not be read";
+    } else {
+      caller.page_url = uri;
+    }
+    return caller;
+  }
+
+  void RunScript(const std::string& script) override {
+    if (destroyed_) return;
+    webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr,
+                                        nullptr, nullptr);
+  }
+
+  bool IsMaximized() const override { return !destroyed_ && gtk_window_is_maximized(window_); }
+
+  std::optional<std::string> Minimize() override {
+    if (destroyed_) return Gone();
+    gtk_window_iconify(window_);
+    return std::nullopt;
+  }
+  std::optional<std::string> Maximize() override {
+    if (destroyed_) return Gone();
+    if (!IsMaximized()) ExpectStateChange();
+    gtk_window_maximize(window_);
+    return std::nullopt;
+  }
+  std::optional<std::string> Restore() override {
+    if (destroyed_) return Gone();
+    if (IsMaximized()) ExpectStateChange();
+    gtk_window_unmaximize(window_);
+    return std::nullopt;
+  }
+  std::optional<std::string> Destroy() override {
+    if (destroyed_) return Gone();
+    destroyed_ = true;
+    // Destroy after the reply has been handed to the page.
+    g_idle_add(
+        [](gpointer data) -> gboolean {
+          gtk_widget_destroy(GTK_WIDGET(data));
+          return G_SOURCE_REMOVE;
+        },
+        window_);
+    return std::nullopt;
+  }
+  std::optional<std::string> BeginMove() override {
+    if (destroyed_) return Gone();
+    if (last_press_ == nullptr) return std::string("No pointer press to move the window with");
+    const GdkEventButton& press = last_press_->button;
+    gtk_window_begin_move_drag(window_, static_cast<gint>(press.button), static_cast<gint>(press.x_root),
+                               static_cast<gint>(press.y_root), press.time);
+    return std::nullopt;
+  }
+  std::optional<std::string> BeginResize(ResizeEdge edge) override {
+    if (destroyed_) return Gone();
+    if (last_press_ == nullptr) return std::string("No pointer press to resize the window with");
+    const GdkEventButton& press = last_press_->button;
+    gtk_window_begin_resize_drag(window_, GdkEdgeOf(edge), static_cast<gint>(press.button),
+                                 static_cast<gint>(press.x_root), static_cast<gint>(press.y_root),
+                                 press.time);
+    return std::nullopt;
+  }
+  void WhenSettled(std::function<void()> then) override {
+    if (!settle_timeout_) {
+      then();
+      return;
+    }
+    waiting_.push_back(std::move(then));
+  }
+
+  GtkWindow* native_window() const { return window_; }
+  WebKitWebView* native_view() const { return view_; }
+  void MarkDestroyed() {
+    destroyed_ = true;
+    Settle();
+  }
+
+ private:
+  static std::string Gone() { return "The window is closed"; }
+
+  static GdkWindowEdge GdkEdgeOf(ResizeEdge edge) {
+    switch (edge) {
+      case ResizeEdge::kNorth: return GDK_WINDOW_EDGE_NORTH;
+      case ResizeEdge::kSouth: return GDK_WINDOW_EDGE_SOUTH;
+      case ResizeEdge::kEast: return GDK_WINDOW_EDGE_EAST;
+      case ResizeEdge::kWest: return GDK_WINDOW_EDGE_WEST;
+      case ResizeEdge::kNorthEast: return GDK_WINDOW_EDGE_NORTH_EAST;
+      case ResizeEdge::kNorthWest: return GDK_WINDOW_EDGE_NORTH_WEST;
+      case ResizeEdge::kSouthEast: return GDK_WINDOW_EDGE_SOUTH_EAST;
+      case ResizeEdge::kSouthWest: return GDK_WINDOW_EDGE_SOUTH_WEST;
+    }
+    return GDK_WINDOW_EDGE_SOUTH_EAST;
+  }
+
+  void ExpectStateChange() {
+    if (settle_timeout_) g_source_remove(settle_timeout_);
+    settle_timeout_ = g_timeout_add(
+        kSettleLimitMs,
+        [](gpointer data) -> gboolean {
+          auto* self = static_cast<GtkShellWindow*>(data);
+          self->settle_timeout_ = 0;
+          self->Settle();
+          return G_SOURCE_REMOVE;
+        },
+        this);
+  }
+
+  void Settle() {
+    if (settle_timeout_) {
+      g_source_remove(settle_timeout_);
+      settle_timeout_ = 0;
+    }
+    std::deque<std::function<void()>> waiting;
+    waiting.swap(waiting_);
+    for (auto& then : waiting) then();
+  }
+
+  static gboolean OnButtonPress(GtkWidget*, GdkEvent* event, gpointer data) {
+    auto* self = static_cast<GtkShellWindow*>(data);
+    if (self->last_press_) gdk_event_free(self->last_press_);
+    self->last_press_ = gdk_event_copy(event);
+    return FALSE;
+  }
+
+  static gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data) {
+    auto* self = static_cast<GtkShellWindow*>(data);
+    if ((event->changed_mask & GDK_WINDOW_STATE_MAXIMIZED) && self->settle_timeout_) self->Settle();
+    return FALSE;
+  }
+
+  std::string label_;
+  GtkWindow* window_;
+  WebKitWebView* view_;
+  GdkEvent* last_press_ = nullptr;
+  guint settle_timeout_ = 0;
+  std::deque<std::function<void()>> waiting_;
+  bool destroyed_ = false;
+};
+
+class GtkShell : public Shell {
+ public:
+  GtkShell(ShellConfig config, ShellHooks hooks) : config_(std::move(config)), hooks_(std::move(hooks)) {}
+
+  ~GtkShell() override {
+    window_.reset();
+    if (context_) g_object_unref(context_);
+  }
+
+  bool Build(std::string* error) {
+    gchar* data_dir = g_build_filename(g_get_user_data_dir(), config_.application_id.c_str(), nullptr);
+    gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), config_.application_id.c_str(), nullptr);
+    const bool made = g_mkdir_with_parents(data_dir, 0700) == 0 && g_mkdir_with_parents(cache_dir, 0700) == 0;
+    if (!made) *error = std::string("cannot create the data folder ") + data_dir;
+    WebKitWebsiteDataManager* data = made ? webkit_website_data_manager_new(
+        "base-data-directory", data_dir, "base-cache-directory", cache_dir, nullptr) : nullptr;
+    g_free(data_dir);
+    g_free(cache_dir);
+    if (!made) return false;
+    context_ = webkit_web_context_new_with_website_data_manager(data);
+    g_object_unref(data);
+
+    webkit_web_context_register_uri_scheme(context_, config_.scheme.c_str(), OnSchemeRequest, this, nullptr);
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
+    webkit_security_manager_register_uri_scheme_as_secure(security, config_.scheme.c_str());
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, config_.scheme.c_str());
+
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    for (const std::string& source : config_.start_scripts) {
+      WebKitUserScript* script = webkit_user_script_new(
+          source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+      webkit_user_content_manager_add_script(content, script);
+      webkit_user_script_unref(script);
+    }
+    g_signal_connect(content, "script-message-with-reply-received::nuvraHost",
+                     G_CALLBACK(OnBridgeMessage), this);
+    if (!webkit_user_content_manager_register_script_message_handler_with_reply(content, kBridgeHandler,
+                                                                                nullptr)) {
+      *error = "cannot register the command bridge";
+      g_object_unref(content);
+      return false;
+    }
+
+    GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_,
+                                              "user-content-manager", content, nullptr));
+    g_object_unref(content);
+    WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view));
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    g_signal_connect(view, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
+
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(window), config_.window.title.c_str());
+    gtk_window_set_default_size(GTK_WINDOW(window), config_.window.width, config_.window.height);
+    gtk_window_set_decorated(GTK_WINDOW(window), FALSE);
+    gtk_window_set_resizable(GTK_WINDOW(window), TRUE);
+    GdkGeometry limits{};
+    limits.min_width = config_.window.min_width;
+    limits.min_height = config_.window.min_height;
+    gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &limits, GDK_HINT_MIN_SIZE);
+    gtk_container_add(GTK_CONTAINER(window), view);
+    g_signal_connect(window, "delete-event", G_CALLBACK(OnDelete), this);
+    g_signal_connect(window, "destroy", G_CALLBACK(OnDestroy), this);
+    window_ = std::make_unique<GtkShellWindow>(config_.window.label, GTK_WINDOW(window),
+                                               WEBKIT_WEB_VIEW(view));
+    return true;
+  }
+
+  void Run() override {
+    GtkWindow* window = window_->native_window();
+    gtk_widget_show_all(GTK_WIDGET(window));
+    gtk_window_present(window);
+    webkit_web_view_load_uri(window_->native_view(), config_.start_url.c_str());
+    if (hooks_.on_started) hooks_.on_started(*window_);
+    gtk_main();
+  }
+
+  Window& MainWindow() override { return *window_; }
+  GtkShellWindow& Native() { return *window_; }
+
+ private:
+  static void OnSchemeRequest(WebKitURISchemeRequest* request, gpointer data) {
+    auto* self = static_cast<GtkShell*>(data);
+    GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_NONE, nullptr);
+    const std::string host = uri != nullptr && g_uri_get_host(uri) != nullptr ? g_uri_get_host(uri) : "";
+    if (uri) g_uri_unref(uri);
+    const SchemeResponse answer = self->hooks_.serve(host, webkit_uri_scheme_request_get_path(request));
+    GBytes* bytes = g_bytes_new(answer.body.data(), answer.body.size());
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+    g_bytes_unref(bytes);
+    WebKitURISchemeResponse* response =
+        webkit_uri_scheme_response_new(stream, static_cast<gint64>(answer.body.size()));
+    g_object_unref(stream);
+    webkit_uri_scheme_response_set_status(response, static_cast<guint>(answer.status), nullptr);
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    for (const auto& [name, value] : answer.headers) {
+      soup_message_headers_append(headers, name.c_str(), value.c_str());
+    }
+    webkit_uri_scheme_response_set_http_headers(response, headers);
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
+  }
+
+  static gboolean OnBridgeMessage(WebKitUserContentManager*, JSCValue* value,
+                                  WebKitScriptMessageReply* reply, gpointer data) {
+    auto* self = static_cast<GtkShell*>(data);
+    webkit_script_message_reply_ref(reply);
+    JSCContext* context = jsc_value_get_context(value);
+    g_object_ref(context);
+    Reply answer = [reply, context](CommandResult result) {
+      const std::string text = ReplyText(result);
+      JSCValue* js = jsc_value_new_string(context, text.c_str());
+      webkit_script_message_reply_return_value(reply, js);
+      g_object_unref(js);
+      webkit_script_message_reply_unref(reply);
+      g_object_unref(context);
+    };
+    Json message;
+    if (jsc_value_is_string(value)) {
+      gchar* text = jsc_value_to_string(value);
+      message = Json::parse(text, nullptr, false);
+      g_free(text);
+    }
+    const bool well_formed = message.is_object() && message.contains("command") &&
+                             message["command"].is_string() && message.contains("args");
+    if (!well_formed) {
+      answer(CommandResult::Error("The bridge message is not a command call"));
+      return TRUE;
+    }
+    GtkShellWindow& window = *self->window_;
+    self->hooks_.on_command(window, message["command"].get<std::string>(), message["args"],
+                            window.DescribeCaller(), std::move(answer));
+    return TRUE;
+  }
+
+  static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                 WebKitPolicyDecisionType type, gpointer data) {
+    auto* self = static_cast<GtkShell*>(data);
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+      // The program has exactly one window.
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (uri != nullptr && self->hooks_.allow_navigation(uri)) return FALSE;
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+
+  static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
+    auto* self = static_cast<GtkShell*>(data);
+    if (self->hooks_.on_close_request) self->hooks_.on_close_request(*self->window_);
+    return TRUE;
+  }
+
+  static void OnDestroy(GtkWidget*, gpointer data) {
+    static_cast<GtkShell*>(data)->window_->MarkDestroyed();
+    gtk_main_quit();
+  }
+
+  ShellConfig config_;
+  ShellHooks hooks_;
+  WebKitWebContext* context_ = nullptr;
+  std::unique_ptr<GtkShellWindow> window_;
+};
+
+}  // namespace
+
+GtkWindow* NativeWindow(Shell& shell) { return static_cast<GtkShell&>(shell).Native().native_window(); }
+WebKitWebView* NativeWebView(Shell& shell) { return static_cast<GtkShell&>(shell).Native().native_view(); }
+
+}  // namespace gtk
+
+std::unique_ptr<Shell> CreateShell(ShellConfig config, ShellHooks hooks, std::string* error) {
+  if (!gtk_init_check(nullptr, nullptr)) {
+    *error = "cannot open the display";
+    return nullptr;
+  }
+  auto shell = std::make_unique<gtk::GtkShell>(std::move(config), std::move(hooks));
+  if (!shell->Build(error)) return nullptr;
+  return shell;
+}
+
+}  // namespace nuvra::host::platform

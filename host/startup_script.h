@@ -1,0 +1,21 @@
+// Builds the scripts injected at document start into the program's own
+// top-level pages: the host command bridge and the title bar.
+#ifndef NUVRA_HOST_STARTUP_SCRIPT_H_
+#define NUVRA_HOST_STARTUP_SCRIPT_H_
+
+#include <string>
+#include <string_view>
+
+namespace nuvra::host {
+
+// The bridge script that defines window.__NUVRA_HOST__.
+std::string_view BridgeScript();
+
+// The title-bar script: an origin guard, the mount function, and its boot
+// with `app_name` written as a JSON string. Throws std::runtime_error("static
+// app name") when the name cannot be written as JSON.
+std::string BuildTitlebarScript(std::string_view app_name);
+
+}  // namespace nuvra::host
+
+#endif  // NUVRA_HOST_STARTUP_SCRIPT_H_

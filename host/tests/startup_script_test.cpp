@@ -1,0 +1,51 @@
+#include "host/startup_script.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace nuvra::host {
+namespace {
+
+TEST(StartupScriptTest, TitlebarScriptIsGuardedMountedAndBooted) {
+  const std::string script = BuildTitlebarScript("Yoxa Todo");
+  const size_t guard = script.find("if (window.top !== window) return;");
+  const size_t origin = script.find("nuvraPage.hostname === 'yoxa.localhost'");
+  const size_t mount = script.find("function mountNuvraTitlebar(");
+  const size_t boot = script.find("const boot = () => mountNuvraTitlebar({ appName: \"Yoxa Todo\", invoke: nuvraHostWindowInvoke });");
+  const size_t rule = script.find("if (document.readyState === 'loading')");
+  ASSERT_NE(guard, std::string::npos);
+  ASSERT_NE(origin, std::string::npos);
+  ASSERT_NE(mount, std::string::npos);
+  ASSERT_NE(boot, std::string::npos);
+  ASSERT_NE(rule, std::string::npos);
+  EXPECT_LT(guard, mount);
+  EXPECT_LT(mount, boot);
+  EXPECT_LT(boot, rule);
+  EXPECT_EQ(script.substr(0, 8), "(() => {");
+  EXPECT_EQ(script.substr(script.size() - 6), "})();\n");
+}
+
+TEST(StartupScriptTest, AppNameIsWrittenAsJson) {
+  const std::string script = BuildTitlebarScript("Quote \" and \\ back</script>");
+  EXPECT_NE(script.find("appName: \"Quote \\\" and \\\\ back</script>\""), std::string::npos);
+}
+
+TEST(StartupScriptTest, UnwritableNameStopsWithStaticAppName) {
+  try {
+    BuildTitlebarScript(std::string("bad \xff utf-8"));
+    FAIL() << "expected a failure";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "static app name");
+  }
+}
+
+TEST(StartupScriptTest, BridgeDefinesTheHostObjectOnLocalPagesOnly) {
+  const std::string bridge(BridgeScript());
+  EXPECT_NE(bridge.find("'__NUVRA_HOST__'"), std::string::npos);
+  EXPECT_NE(bridge.find("if (window.top !== window) return;"), std::string::npos);
+  EXPECT_NE(bridge.find("hostname === 'yoxa.localhost'"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace nuvra::host

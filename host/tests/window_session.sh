@@ -1,0 +1,37 @@
+#!/bin/sh
+# Inside the display and bus set up by run_window_tests.sh: start the helpers,
+# run the driver with a throwaway data folder, stop the helpers it started.
+set -u
+driver="$1"
+work=$(mktemp -d)
+export XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config"
+mkdir -p "$XDG_CONFIG_HOME"
+
+dbus-monitor --session "type='method_call',interface='org.freedesktop.Notifications',member='Notify'" \
+  > "$work/notifications.log" 2>&1 &
+monitor=$!
+openbox --sm-disable > "$work/openbox.log" 2>&1 &
+wm=$!
+dunst > "$work/dunst.log" 2>&1 &
+daemon=$!
+
+# Wait until the window manager and the notification daemon are up.
+tries=0
+until wmctrl -m > /dev/null 2>&1 && dbus-send --session --print-reply --dest=org.freedesktop.DBus \
+    /org/freedesktop/DBus org.freedesktop.DBus.NameHasOwner string:org.freedesktop.Notifications \
+    2> /dev/null | grep -q "boolean true"; do
+  tries=$((tries + 1))
+  if [ "$tries" -gt 100 ]; then
+    echo "window manager or notification daemon did not start" >&2
+    break
+  fi
+  sleep 0.1
+done
+
+YOXA_DBUS_LOG="$work/notifications.log" "$driver"
+status=$?
+
+kill "$daemon" "$wm" "$monitor" 2> /dev/null
+wait "$daemon" "$wm" "$monitor" 2> /dev/null
+rm -rf "$work"
+exit "$status"
