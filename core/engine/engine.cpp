@@ -31,6 +31,16 @@ std::string serialise(const Json& value) {
 
 Engine::Engine() { registerAllMethods(methods_); }
 
+VaultSession& Engine::open(const Json& document) {
+  session_ = std::make_unique<VaultSession>(document, registry_, checks_);
+  return *session_;
+}
+
+VaultSession& Engine::session() {
+  if (!session_) throw ops::OpError(ops::ErrorCode::kLocked, "Vault is locked");
+  return *session_;
+}
+
 Json Engine::call(std::string_view method, const Json& params) {
   const Method* body = methods_.find(method);
   if (body == nullptr) ops::invalid("Unknown method " + std::string(method));

@@ -4,11 +4,14 @@
 #ifndef NUVRA_ENGINE_ENGINE_H_
 #define NUVRA_ENGINE_ENGINE_H_
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "core/engine/method_table.h"
+#include "core/engine/vault_session.h"
 #include "core/kernel/json.h"
+#include "core/ops/op_registry.h"
 
 namespace nuvra::engine {
 
@@ -31,8 +34,23 @@ class Engine {
 
   const MethodTable& methods() const { return methods_; }
 
+  // Every operation the product offers, registered once at construction.
+  ops::OpRegistry& ops() { return registry_; }
+
+  // Opens `document` (already checked and converted) as the current vault,
+  // replacing any open one.
+  VaultSession& open(const Json& document);
+  // The open vault; refused as `locked` "Vault is locked" when none is open.
+  VaultSession& session();
+  void close() { session_.reset(); }
+  // The checks every outgoing document passes.
+  const DocumentChecks& documentChecks() const { return checks_; }
+
  private:
   MethodTable methods_;
+  ops::OpRegistry registry_;
+  DocumentChecks checks_;
+  std::unique_ptr<VaultSession> session_;
 };
 
 }  // namespace nuvra::engine

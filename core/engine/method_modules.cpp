@@ -5,6 +5,7 @@ namespace nuvra::engine {
 void registerAllMethods(MethodTable& table) {
   registerEngineMethods(table);
   registerVaultMethods(table);
+  registerSessionMethods(table);
   registerKernelMethods(table);
   registerTextMethods(table);
   registerDatesMethods(table);

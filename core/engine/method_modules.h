@@ -10,6 +10,7 @@ void registerAllMethods(MethodTable& table);
 
 void registerEngineMethods(MethodTable& table);
 void registerVaultMethods(MethodTable& table);
+void registerSessionMethods(MethodTable& table);
 void registerKernelMethods(MethodTable& table);
 void registerTextMethods(MethodTable& table);
 void registerDatesMethods(MethodTable& table);

@@ -26,6 +26,8 @@ export class EngineError extends Error {
 
 export interface EngineClient {
   call<T = unknown>(method: string, params?: Record<string, unknown>): T;
+  /** A copy of the prepared plaintext document, or null when nothing is prepared. */
+  preparedDocument(): Uint8Array | null;
   dispose(): void;
 }
 
@@ -45,6 +47,10 @@ export function createEngineClient(module: YoxaCoreModule): EngineClient {
       const response = JSON.parse(engine.handle(JSON.stringify({ id, method, params }))) as Response;
       if (response.error) throw new EngineError(response.error);
       return response.result as T;
+    },
+    preparedDocument() {
+      const view = engine?.preparedDocument() ?? null;
+      return view === null ? null : new Uint8Array(view);
     },
     dispose() {
       engine?.delete();

@@ -2,6 +2,8 @@
 declare module '*/generated/yoxa-core.mjs' {
   export interface WasmEngine {
     handle(request: string): string;
+    /** A view into wasm memory of the prepared plaintext document, or null. */
+    preparedDocument(): Uint8Array | null;
     delete(): void;
   }
   export interface YoxaCoreModule {

@@ -1,0 +1,65 @@
+// The write path's engine session over the WebAssembly engine.
+import type { EngineClient } from '../core/engine';
+import type { EngineSession, Prepared } from './engine-session';
+import type { ActivityLine, Call, OpDefinition, Prefs, RunResult, StateHandle } from './types';
+
+const ID_RANDOM_BYTES = 40;
+
+function bytes(random: Uint8Array | null): number[] | undefined {
+  return random === null ? undefined : Array.from(random);
+}
+
+function platformRandom(length: number): Uint8Array | null {
+  try {
+    return crypto.getRandomValues(new Uint8Array(length));
+  } catch {
+    return null;
+  }
+}
+
+/** Opens `documentText` (the decrypted plaintext) in the engine and returns its session. */
+export function openSession(
+  engine: EngineClient,
+  documentText: string,
+  offsetMinutes: number,
+): { session: EngineSession; legacy: boolean; prefs: Prefs } {
+  const opened = engine.call<{ state: StateHandle; legacy: boolean; prefs: Prefs }>('engine.open', {
+    documentText,
+    kind: 'todo',
+    offsetMinutes,
+  });
+  let current = opened.state;
+  const session: EngineSession = {
+    prepare(call: Call): Prepared {
+      const prepared = engine.call<{ result: RunResult; changed: boolean }>('engine.prepare', {
+        call,
+        nowMs: Date.now(),
+        random: bytes(platformRandom(ID_RANDOM_BYTES)),
+      });
+      return { result: prepared.result, document: prepared.changed ? engine.preparedDocument() : null };
+    },
+    preparePrefs(prefs: Prefs): Uint8Array {
+      engine.call('engine.preparePrefs', { prefs });
+      const document = engine.preparedDocument();
+      if (document === null) throw new Error('The engine prepared no document');
+      return document;
+    },
+    adopt() {
+      current = engine.call<StateHandle>('engine.adopt');
+      return current;
+    },
+    discard: () => void engine.call('engine.discard'),
+    current: () => current,
+    journal: (txId) => engine.call<RunResult | null>('engine.journal', { txId }),
+    loadBody: (id) => engine.call<string>('engine.loadBody', { id }),
+    activity: (id) => engine.call<ActivityLine[]>('engine.activity', { id }),
+    snapshot: () => engine.call('engine.snapshot'),
+    opDef: (name) => engine.call<OpDefinition | null>('ops.def', { op: name }),
+    makeId: (ms, random) => engine.call<string>('ops.newId', { nowMs: ms, random: bytes(random) }),
+    withIds: (op, args, ms, random) =>
+      engine.call<Record<string, unknown>>('ops.withIds', { op, args, nowMs: ms, random: bytes(random) }),
+    undoLocation: () => null,
+    close: () => void engine.call('engine.close'),
+  };
+  return { session, legacy: opened.legacy, prefs: opened.prefs };
+}
