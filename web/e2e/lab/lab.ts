@@ -3,9 +3,11 @@
 import * as base64 from '../../src/vault/base64';
 import * as crypto from '../../src/vault/crypto';
 import * as store from '../../src/vault/store';
+import * as lifecycle from '../../src/vault/lifecycle';
+import * as backend from '../../src/ops/backend';
 import { loadEngine } from '../../src/core/load-engine';
 
-const lab = { base64, crypto, store, loadEngine };
+const lab = { base64, crypto, store, lifecycle, backend, loadEngine };
 export type Lab = typeof lab;
 
 declare global {

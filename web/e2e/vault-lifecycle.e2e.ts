@@ -1,0 +1,111 @@
+// Creating, opening and saving the vault through the real engine, Web Crypto
+// and IndexedDB: the first start, a silent reopen, saves and conflicts.
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import type { Browser, BrowserContext, Page } from 'playwright-core';
+import { labDir, launchChromium, serveDist, type StaticServer } from './harness';
+
+declare global {
+  interface Window {
+    opened: {
+      lifecycle: import('../src/vault/lifecycle').VaultLifecycle;
+      container: import('../src/ops/backend').BackendContainer;
+      conflicts: string[];
+      protected: boolean;
+      prefs: Record<string, unknown>;
+    } | null;
+  }
+}
+
+/** Loads the lab page and opens the vault the way the root view does on start-up. */
+async function startUp(page: Page, origin: string): Promise<{ hadVault: boolean; silent: boolean; protected: boolean; prefs: unknown }> {
+  await page.goto(`${origin}/`);
+  await page.waitForSelector('html[data-lab-ready]', { state: 'attached' });
+  return page.evaluate(async () => {
+    const { lifecycle, backend, loadEngine } = window.lab;
+    const engine = await loadEngine();
+    const conflicts: string[] = [];
+    const vault = new lifecycle.VaultLifecycle(engine, {
+      hidden: () => false,
+      onConflict: (message) => conflicts.push(message),
+    });
+    const started = await vault.start();
+    window.opened = null;
+    if (!started.openSilently) return { hadVault: started.hasVault, silent: false, protected: true, prefs: null };
+    const opened = await vault.open({ auto: true });
+    if (opened === null) throw new Error('open was overtaken');
+    const container = backend.createLocalBackend(opened.session, vault.save);
+    window.opened = { lifecycle: vault, container, conflicts, protected: opened.protected, prefs: opened.prefs };
+    return { hadVault: started.hasVault, silent: true, protected: opened.protected, prefs: opened.prefs };
+  });
+}
+
+describe('vault lifecycle', () => {
+  let server: StaticServer;
+  let browser: Browser;
+  let context: BrowserContext;
+  const problems: string[] = [];
+
+  beforeAll(async () => {
+    server = await serveDist(labDir);
+    browser = await launchChromium();
+  });
+  afterAll(async () => {
+    await browser?.close();
+    await server?.close();
+  });
+  afterEach(async () => {
+    expect(problems).toEqual([]);
+    problems.length = 0;
+    await context?.close();
+  });
+
+  async function newPage(): Promise<Page> {
+    const page = await context.newPage();
+    page.on('console', (message) => {
+      if (message.type() === 'error') problems.push(message.text());
+    });
+    page.on('pageerror', (error) => problems.push(error.message));
+    return page;
+  }
+
+  it('creates a device-protected vault on the first start and reopens it silently with what was saved', async () => {
+    context = await browser.newContext();
+    const page = await newPage();
+    expect(await startUp(page, server.origin)).toEqual({ hadVault: false, silent: true, protected: false, prefs: {} });
+    await page.evaluate(() => window.opened!.container.savePrefs({ theme: 'dark' }));
+
+    await page.reload();
+    expect(await startUp(page, server.origin)).toEqual({
+      hadVault: true,
+      silent: true,
+      protected: false,
+      prefs: { theme: 'dark' },
+    });
+  });
+
+  it('gives the second writer of two windows a conflict and keeps the first writer’s data', async () => {
+    context = await browser.newContext();
+    const first = await newPage();
+    await startUp(first, server.origin);
+    const second = await newPage();
+    await startUp(second, server.origin);
+
+    await first.evaluate(() => window.opened!.container.savePrefs({ theme: 'dark' }));
+    const refused = await second.evaluate(async () => {
+      const { container, conflicts } = window.opened!;
+      const attempts: string[] = [];
+      for (const theme of ['light', 'light']) {
+        await container.savePrefs({ theme }).then(
+          () => attempts.push('saved'),
+          (error: Error) => attempts.push(error.message),
+        );
+      }
+      return { attempts, conflicts, prefs: (container.snapshot() as { prefs: unknown }).prefs };
+    });
+    const message = 'Another window changed this vault. Reload the saved version to continue.';
+    expect(refused).toEqual({ attempts: [message, message], conflicts: [message, message], prefs: {} });
+
+    await second.reload();
+    expect((await startUp(second, server.origin)).prefs).toEqual({ theme: 'dark' });
+  });
+});

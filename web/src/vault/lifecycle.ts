@@ -1,0 +1,151 @@
+// The vault as a whole: opening the store at start-up, creating a
+// device-protected vault on the first start, opening it with the stored device
+// key or a passphrase, and the save function the write path stores through.
+import type { EngineClient } from '../core/engine';
+import type { EngineSession } from '../ops/engine-session';
+import type { Prefs } from '../ops/types';
+import { openSession } from '../ops/wasm-session';
+import {
+  APP_KIND,
+  decryptEnvelope,
+  deriveKey,
+  devicePassphrase,
+  encryptDocument,
+  envelopeText,
+  newKey,
+  VaultError,
+  type Envelope,
+} from './crypto';
+import {
+  openStore,
+  readCurrent,
+  readDeviceAccess,
+  VaultConflictError,
+  writeVault,
+  type VaultStore,
+} from './store';
+
+export interface OpenedVault {
+  session: EngineSession;
+  prefs: Prefs;
+  protected: boolean;
+}
+
+export interface LifecycleHooks {
+  /** Whether the window is hidden now (an open that finishes hidden leaves the vault locked). */
+  hidden(): boolean;
+  /** The save found that another window changed the vault. */
+  onConflict(message: string): void;
+}
+
+const encoder = new TextEncoder();
+const decoder = new TextDecoder('utf-8', { fatal: true });
+
+export class VaultLifecycle {
+  private store: VaultStore | null = null;
+  private storedText: string | null = null;
+  private legacyText: string | null = null;
+  private key: CryptoKey | null = null;
+  private salt: string | null = null;
+  private generation = 0;
+
+  constructor(
+    private readonly engine: EngineClient,
+    private readonly hooks: LifecycleHooks,
+  ) {}
+
+  get hasVault(): boolean {
+    return this.storedText !== null;
+  }
+
+  /** Opens the store and reads the stored envelope; tells whether to open without asking. */
+  async start(): Promise<{ hasVault: boolean; openSilently: boolean }> {
+    try {
+      this.store = await openStore(APP_KIND);
+      this.storedText = await readCurrent(this.store);
+      const access = await readDeviceAccess(this.store);
+      return { hasVault: this.hasVault, openSilently: !this.hasVault || access !== null };
+    } catch {
+      throw new VaultError('Cannot read your local vault. Storage may be unavailable.');
+    }
+  }
+
+  /**
+   * The open procedure: with `auto` the stored device key (or, without a
+   * vault, a new device-protected vault); otherwise the typed passphrase.
+   * Returns null when a lock or a newer open overtook it, or the window was
+   * hidden when it finished.
+   */
+  async open(options: { auto: boolean; passphrase?: string; repeat?: string }): Promise<OpenedVault | null> {
+    const store = this.requireStore();
+    const generation = ++this.generation;
+    const stale = () => generation !== this.generation || this.hooks.hidden();
+    const hadVault = this.hasVault;
+    try {
+      this.storedText = await readCurrent(store);
+      if (this.storedText !== null) {
+        const envelope = this.parseEnvelope(this.storedText);
+        const access = options.auto ? await readDeviceAccess(store) : null;
+        const key =
+          access !== null && access.salt === envelope.salt
+            ? access.key
+            : await deriveKey(options.passphrase ?? '', envelope.salt);
+        const plaintext = decoder.decode(await decryptEnvelope(envelope, key));
+        if (stale()) return null;
+        const { session, legacy, prefs } = openSession(this.engine, plaintext, -new Date().getTimezoneOffset());
+        this.key = key;
+        this.salt = envelope.salt;
+        this.legacyText = legacy ? this.storedText : null;
+        return { session, prefs, protected: !(access !== null && access.salt === envelope.salt) };
+      }
+      if (!options.auto && options.passphrase !== options.repeat) throw new VaultError('Passphrases do not match');
+      const { key, salt } = await newKey(options.auto ? devicePassphrase() : (options.passphrase ?? ''));
+      const documentText = JSON.stringify(this.engine.call('vault.defaultDocument'));
+      const text = envelopeText(await encryptDocument(encoder.encode(documentText), key, salt));
+      await writeVault(store, null, text, null, options.auto ? { key, salt } : null);
+      this.storedText = text;
+      if (stale()) return null;
+      const { session, prefs } = openSession(this.engine, documentText, 0);
+      this.key = key;
+      this.salt = salt;
+      this.legacyText = null;
+      return { session, prefs, protected: !options.auto };
+    } catch (error) {
+      this.key = null;
+      this.salt = null;
+      if (hadVault) throw new VaultError('Could not unlock. Check your passphrase or restore a valid backup.');
+      throw error instanceof Error && error.message ? error : new VaultError('Could not create vault');
+    }
+  }
+
+  /** Invalidates an open in progress and forgets the key. */
+  lock(): void {
+    this.generation++;
+    this.key = null;
+    this.salt = null;
+  }
+
+  /** The save function of the write path: encrypt under the kept key, compare-and-swap. */
+  save = async (plaintext: Uint8Array): Promise<void> => {
+    const store = this.requireStore();
+    if (this.key === null || this.salt === null) throw new VaultError('Vault is locked');
+    const text = envelopeText(await encryptDocument(plaintext, this.key, this.salt));
+    try {
+      await writeVault(store, this.storedText, text, this.legacyText);
+    } catch (error) {
+      if (error instanceof VaultConflictError) this.hooks.onConflict(error.message);
+      throw error;
+    }
+    this.storedText = text;
+    this.legacyText = null;
+  };
+
+  private parseEnvelope(text: string): Envelope {
+    return this.engine.call<Envelope>('vault.parseEnvelope', { text, kind: APP_KIND });
+  }
+
+  private requireStore(): VaultStore {
+    if (this.store === null) throw new VaultError('Cannot read your local vault. Storage may be unavailable.');
+    return this.store;
+  }
+}
