@@ -11,12 +11,6 @@
 namespace nuvra::engine {
 namespace {
 
-std::size_t utf16Units(std::string_view text) {
-  std::size_t units = 0;
-  for (char32_t c : kernel::decodeUtf8(text)) units += kernel::utf16Length(c);
-  return units;
-}
-
 kernel::StatePtr stateOf(const Json& document) {
   std::vector<kernel::RecordPtr> records;
   records.reserve(document["recs"].size());
@@ -204,7 +198,7 @@ void VaultSession::check(const Document& document, const kernel::ChangeSet& chan
         ops::invalid("Invalid body");
       }
     } else if (const std::string* body = state.body(change.id)) {
-      if (!state.record(change.id) || utf16Units(*body) > kMaxBodyUnits) ops::invalid("Invalid body");
+      if (!state.record(change.id) || kernel::utf16Length(*body) > kMaxBodyUnits) ops::invalid("Invalid body");
     }
   }
   if (checks_.whole) checks_.whole(state);

@@ -8,19 +8,6 @@
 namespace nuvra::vault {
 namespace {
 
-std::size_t utf16Units(std::string_view text) {
-  std::size_t units = 0;
-  for (char32_t c : kernel::decodeUtf8(text)) units += kernel::utf16Length(c);
-  return units;
-}
-
-bool blank(const std::string& cell) {
-  for (char32_t c : kernel::decodeUtf8(cell)) {
-    if (!kernel::isJsWhiteSpace(c)) return false;
-  }
-  return true;
-}
-
 class CsvReader {
  public:
   explicit CsvReader(char separator) : separator_(separator) {}
@@ -68,7 +55,7 @@ class CsvReader {
   void endRow() {
     endField();
     bool keep = false;
-    for (const std::string& cell : row_) keep = keep || !blank(cell);
+    for (const std::string& cell : row_) keep = keep || !kernel::isBlank(cell);
     if (keep) {
       rows_.push_back(std::move(row_));
       if (rows_.size() > kMaxCsvRows) ops::invalid("Choose at most 500 rows");
@@ -87,7 +74,7 @@ class CsvReader {
 }  // namespace
 
 std::vector<CsvRow> parseCsv(std::string_view text, char separator) {
-  if (utf16Units(text) > kMaxCsvChars) ops::invalid("Choose a CSV smaller than 1 MB");
+  if (kernel::utf16Length(text) > kMaxCsvChars) ops::invalid("Choose a CSV smaller than 1 MB");
   if (separator != ',' && separator != ';' && separator != '\t') ops::invalid("Invalid separator");
   // A leading byte order mark is dropped before reading, so a quoted first
   // header cell after it still opens its quotes.

@@ -4,20 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "core/kernel/text/unicode.h"
 #include "core/ops/op_error.h"
 #include "core/vault/base64.h"
 
 namespace nuvra::vault {
 namespace {
-
-std::size_t utf16Units(std::string_view text) {
-  std::size_t units = 0;
-  for (unsigned char byte : text) {
-    if ((byte & 0xc0) != 0x80) ++units;          // lead byte or ASCII
-    if ((byte & 0xf8) == 0xf0) ++units;          // four-byte sequence: a surrogate pair
-  }
-  return units;
-}
 
 bool decodesTo(const Json& value, std::size_t size, bool atLeast) {
   if (!value.is_string()) return false;
@@ -29,7 +21,7 @@ bool decodesTo(const Json& value, std::size_t size, bool atLeast) {
 }  // namespace
 
 Json parseEnvelope(std::string_view text, std::string_view kind) {
-  if (utf16Units(text) > kMaxBackupChars) ops::invalid("Backup exceeds 8 MB");
+  if (kernel::utf16Length(text) > kMaxBackupChars) ops::invalid("Backup exceeds 8 MB");
   Json envelope;
   try {
     envelope = Json::parse(text);

@@ -19,18 +19,7 @@ constexpr std::size_t kMaxField = 1000;
 constexpr std::size_t kMaxBody = 500000;
 constexpr const char* kTextFields[] = {"title", "body", "date", "end", "folder", "updated"};
 
-std::size_t utf16Units(std::string_view text) {
-  std::size_t units = 0;
-  for (char32_t c : kernel::decodeUtf8(text)) units += kernel::utf16Length(c);
-  return units;
-}
 
-bool blank(std::string_view text) {
-  for (char32_t c : kernel::decodeUtf8(text)) {
-    if (!kernel::isJsWhiteSpace(c)) return false;
-  }
-  return true;
-}
 
 std::string field(const Json& item, const char* key) {
   auto it = item.find(key);
@@ -108,9 +97,9 @@ void checkLegacyDocument(const Json& document, std::string_view kind) {
       auto it = item.find(key);
       if (it == item.end() || !it->is_string()) ops::invalid("Invalid field");
       std::size_t limit = std::string_view(key) == "body" ? kMaxBody : kMaxField;
-      if (utf16Units(it->get_ref<const std::string&>()) > limit) ops::invalid("Invalid field");
+      if (kernel::utf16Length(it->get_ref<const std::string&>()) > limit) ops::invalid("Invalid field");
     }
-    if (blank(field(item, "title")) || !legacyInstantUtc(field(item, "updated"), 0)) ops::invalid("Invalid item");
+    if (kernel::isBlank(field(item, "title")) || !legacyInstantUtc(field(item, "updated"), 0)) ops::invalid("Invalid item");
     if (kind == "todo") {
       std::string date = field(item, "date");
       if (!date.empty() && !todos::isRealDay(date)) ops::invalid("Invalid day");

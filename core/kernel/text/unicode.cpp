@@ -165,6 +165,27 @@ std::string encodeUtf8(std::u32string_view text) {
   return out;
 }
 
+std::size_t utf16Length(std::string_view text) {
+  std::size_t units = 0;
+  for (unsigned char byte : text) {
+    if (byte < 0x80) {
+      ++units;  // the common case stays a byte loop
+    } else {
+      units = 0;
+      for (char32_t c : decodeUtf8(text)) units += utf16Length(c);
+      return units;
+    }
+  }
+  return units;
+}
+
+bool isBlank(std::string_view text) {
+  for (char32_t c : decodeUtf8(text)) {
+    if (!isJsWhiteSpace(c)) return false;
+  }
+  return true;
+}
+
 bool isJsWhiteSpace(char32_t c) {
   switch (c) {
     case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20:

@@ -26,6 +26,13 @@ inline std::size_t utf16Length(char32_t c) { return c >= 0x10000 ? 2 : 1; }
 // The JavaScript `\s` class: WhiteSpace and LineTerminator code points.
 bool isJsWhiteSpace(char32_t c);
 
+// The length of UTF-8 text in UTF-16 code units, as JavaScript counts a
+// string's length (each ill-formed byte counts as one U+FFFD).
+std::size_t utf16Length(std::string_view text);
+
+// Whether the text is empty after JavaScript's trim().
+bool isBlank(std::string_view text);
+
 // Appends the full canonical decomposition of one code point (marks not yet
 // in canonical order; nfd does that).
 void appendDecomposition(std::u32string& out, char32_t c);

@@ -1,29 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import { createPrefStore, PREF_DEFAULTS } from './prefs';
-import { createToastQueue, type Timers } from './toasts';
+import { manualTimers as timers } from './manual-timers.test-helper';
+import { createToastQueue } from './toasts';
 import { UndoStack } from './undo-stack';
-
-function timers(): Timers & { advance(ms: number): void } {
-  let now = 0;
-  let pending: Array<{ at: number; run: () => void; id: number }> = [];
-  let ids = 0;
-  return {
-    now: () => now,
-    set(run, ms) {
-      pending.push({ at: now + ms, run, id: ++ids });
-      return ids;
-    },
-    clear(handle) {
-      pending = pending.filter((timer) => timer.id !== handle);
-    },
-    advance(ms) {
-      now += ms;
-      const due = pending.filter((timer) => timer.at <= now);
-      pending = pending.filter((timer) => timer.at > now);
-      for (const timer of due) timer.run();
-    },
-  };
-}
 
 describe('toast queue', () => {
   it('keeps three toasts, dropping the oldest, and removes each after 6000 ms', () => {

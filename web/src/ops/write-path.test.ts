@@ -8,7 +8,8 @@ import type { EngineSession, Prepared } from './engine-session';
 import { flush } from './flush';
 import { reserveLiveEdit } from './live-edit';
 import { createPrefStore } from './prefs';
-import { createToastQueue, type Timers } from './toasts';
+import { manualTimers } from './manual-timers.test-helper';
+import { createToastQueue } from './toasts';
 import type { Call, RunResult, StateHandle } from './types';
 import { UndoStack } from './undo-stack';
 import { VaultConflictError } from '../vault/store';
@@ -85,29 +86,6 @@ class ScriptedSession implements EngineSession {
   }
   close() {}
 }
-
-const manualTimers = (): Timers & { advance(ms: number): void } => {
-  let now = 0;
-  let pending: Array<{ at: number; run: () => void; id: number }> = [];
-  let ids = 0;
-  return {
-    now: () => now,
-    set(run, ms) {
-      const id = ++ids;
-      pending.push({ at: now + ms, run, id });
-      return id;
-    },
-    clear(handle) {
-      pending = pending.filter((timer) => timer.id !== handle);
-    },
-    advance(ms) {
-      now += ms;
-      const due = pending.filter((timer) => timer.at <= now);
-      pending = pending.filter((timer) => timer.at > now);
-      for (const timer of due) timer.run();
-    },
-  };
-};
 
 function deferred() {
   let resolve!: () => void;
