@@ -4,6 +4,7 @@
 
 #include "core/engine/method_modules.h"
 #include "core/kernel/json_text.h"
+#include "core/ops/generic_ops.h"
 #include "core/ops/op_error.h"
 
 namespace nuvra::engine {
@@ -29,7 +30,11 @@ std::string serialise(const Json& value) {
 
 }  // namespace
 
-Engine::Engine() { registerAllMethods(methods_); }
+Engine::Engine() : types_(kernel::buildProductRegistry()) {
+  registerAllMethods(methods_);
+  ops::registerGenericOps(ops_, types_);
+  ops::registerHistoryOps(ops_);
+}
 
 Json Engine::call(std::string_view method, const Json& params) {
   const Method* body = methods_.find(method);

@@ -9,6 +9,8 @@
 
 #include "core/engine/method_table.h"
 #include "core/kernel/json.h"
+#include "core/kernel/registry.h"
+#include "core/ops/op_registry.h"
 
 namespace nuvra::engine {
 
@@ -30,9 +32,14 @@ class Engine {
   std::string handle(std::string_view request);
 
   const MethodTable& methods() const { return methods_; }
+  // The sealed type registry and the operations, which consult it.
+  const kernel::Registry& types() const { return types_; }
+  ops::OpRegistry& ops() { return ops_; }
 
  private:
   MethodTable methods_;
+  kernel::Registry types_;  // before ops_: operation bodies refer to it
+  ops::OpRegistry ops_;
 };
 
 }  // namespace nuvra::engine

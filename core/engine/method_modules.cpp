@@ -8,6 +8,7 @@ void registerAllMethods(MethodTable& table) {
   registerKernelMethods(table);
   registerTextMethods(table);
   registerDatesMethods(table);
+  registerOpsMethods(table);
 }
 
 }  // namespace nuvra::engine
