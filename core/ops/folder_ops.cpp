@@ -132,8 +132,10 @@ Json folderDelete(const kernel::Registry& registry, TxContext& ctx, const Json& 
     }
   }
   ctx.remove(id);
+  // The question mark follows the title; a "?" inside the title stays.
   std::string line = question;
-  if (!line.empty() && line.back() == '?') line.back() = '.';
+  const std::size_t mark = std::string("Delete ").size() + stringField(*folder, "title").size();
+  if (mark < line.size() && line[mark] == '?') line[mark] = '.';
   ctx.log("deleted", id, line);
   const RecordPtr parentFolder = parent.empty() ? nullptr : ctx.get(parent);
   const std::string nav =

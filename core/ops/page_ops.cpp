@@ -164,7 +164,8 @@ Json pageCreate(const kernel::Registry& registry, TxContext& ctx, const Json& ar
                                               slugArg.empty() ? kernel::slugify(name) : slugArg)},
                   {"title", name},
                   {"folder", folder}};
-    for (const auto& [key, value] : pageDefaults(state, type, name).items()) record[key] = value;
+    const Json defaults = pageDefaults(state, type, name);
+    for (const auto& [key, value] : defaults.items()) record[key] = value;
     if (type == "project") record["color"] = leastUsedColour(state);
     for (const auto& [key, value] : coerced.items()) record[key] = value;
     if (!date.empty()) record["date"] = date;
