@@ -222,5 +222,71 @@ TEST_F(GenericOpsTest, PropSetAndImpact) {
   EXPECT_EQ(impact["notes"], 0);
 }
 
+TEST_F(GenericOpsTest, PageRenameKeepsOldNameAsAliasAndRewritesHeading) {
+  const RunResult result =
+      bench.run("page.rename", Json{{"id", "note:n1"}, {"title", "Spring plan"}});
+  const kernel::RecordPtr note = bench.record("note:n1");
+  EXPECT_EQ((*note)["title"], "Spring plan");
+  EXPECT_EQ((*note)["aliases"], Json::array({"Plan"}));
+  EXPECT_EQ(*bench.body("note:n1"), "# Spring plan\n\nDig beds.");
+  EXPECT_EQ(result.toast->at("text"), "Renamed to Spring plan");
+  // Renaming back drops the alias equal to the new name.
+  bench.run("page.rename", Json{{"id", "note:n1"}, {"title", "plan"}});
+  EXPECT_EQ((*bench.record("note:n1"))["aliases"], Json::array({"Spring plan"}));
+
+  bench.run("page.rename", Json{{"id", "project:garden"}, {"title", "Orchard"}, {"addAlias", false}});
+  EXPECT_EQ((*bench.record("project:garden"))["aliases"], Json::array());
+  EXPECT_EQ((*bench.record("folder:bound"))["title"], "Orchard");
+}
+
+TEST_F(GenericOpsTest, CreatesNotesItemsAndFolders) {
+  bench.run("page.create", Json{{"type", "note"}, {"id", "note:n2"}, {"title", "Trip"}});
+  const kernel::RecordPtr note = bench.record("note:n2");
+  ASSERT_TRUE(note);
+  EXPECT_EQ((*note)["type"], "item");
+  EXPECT_EQ((*note)["body"]["folder"], "folder:notes-inbox");
+  EXPECT_EQ(*bench.body("note:n2"), "# Trip\n\n");
+
+  bench.run("item.create", Json{{"id", "todo:x"}, {"title", " Call  Ana "},
+                                {"facets", {{"task", {{"rank", "c"}}}, {"colour", "red"}}}});
+  const kernel::RecordPtr item = bench.record("todo:x");
+  EXPECT_EQ((*item)["title"], "Call Ana");
+  EXPECT_EQ((*item)["slug"], "x");
+  EXPECT_FALSE(item->contains("colour"));
+
+  const RunResult folder = bench.run(
+      "folder.create", Json{{"id", "folder:f1"}, {"tree", "notes"}, {"title", "Business"},
+                            {"parent", "folder:notes-ideas"}});
+  EXPECT_EQ((*bench.record("folder:f1"))["dir"], "business");
+  EXPECT_EQ(folder.nav, "#/notes/f/f1");
+}
+
+TEST_F(GenericOpsTest, SettingsAndContactFields) {
+  bench.run("settings.set", Json{{"path", "categories"}, {"value", {" Rent ", "Rent", "Travel"}}});
+  EXPECT_EQ((*bench.record("settings:main"))["categories"], (Json{"Rent", "Travel"}));
+  bench.run("settings.set", Json{{"path", "ddv.threshold"}, {"value", 12.6}});
+  EXPECT_EQ((*bench.record("settings:main"))["ddv"]["threshold"], 13);
+  EXPECT_EQ((*bench.record("settings:main"))["ddv"]["countRent"], true);
+  const Refusal cases[] = {
+      {"settings.set", Json{{"path", "business.colour"}, {"value", 1}}, ErrorCode::kInvalid,
+       "Unknown setting business.colour"},
+      {"settings.set", Json{{"path", "paymentTerms"}, {"value", -1}}, ErrorCode::kInvalid,
+       "Enter a number"},
+      {"people.field.set", Json{{"id", "person:me"}, {"key", "phones"}, {"value", {{{"value", "call me"}}}}},
+       ErrorCode::kInvalid, "Type a phone number like +386 40 000 000"},
+      {"people.field.set", Json{{"id", "person:me"}, {"key", "birthday"}, {"value", "May"}},
+       ErrorCode::kInvalid, "May isn't a date"},
+      {"people.field.set", Json{{"id", "project:garden"}, {"key", "emails"}, {"value", nullptr}},
+       ErrorCode::kInvalid, "Only people and organizations have these fields"},
+  };
+  for (const Refusal& c : cases) {
+    const OpError e = bench.refuse(c.op, c.args);
+    EXPECT_EQ(e.code(), c.code) << c.op;
+    EXPECT_EQ(e.message(), c.message) << c.op;
+  }
+  bench.run("people.field.set", Json{{"id", "person:me"}, {"key", "birthday"}, {"value", "--05-04"}});
+  EXPECT_EQ((*bench.record("person:me"))["birthday"], "--05-04");
+}
+
 }  // namespace
 }  // namespace nuvra::ops
