@@ -4,6 +4,7 @@
 
 #include "core/engine/method_modules.h"
 #include "core/kernel/json_text.h"
+#include "core/ops/generic_ops.h"
 #include "core/ops/op_error.h"
 
 namespace nuvra::engine {
@@ -29,10 +30,14 @@ std::string serialise(const Json& value) {
 
 }  // namespace
 
-Engine::Engine() { registerAllMethods(methods_); }
+Engine::Engine() : types_(kernel::buildProductRegistry()) {
+  registerAllMethods(methods_);
+  ops::registerGenericOps(ops_, types_);
+  ops::registerHistoryOps(ops_);
+}
 
 VaultSession& Engine::open(const Json& document) {
-  session_ = std::make_unique<VaultSession>(document, registry_, checks_);
+  session_ = std::make_unique<VaultSession>(document, ops_, checks_);
   return *session_;
 }
 

@@ -11,6 +11,7 @@
 #include "core/engine/method_table.h"
 #include "core/engine/vault_session.h"
 #include "core/kernel/json.h"
+#include "core/kernel/registry.h"
 #include "core/ops/op_registry.h"
 
 namespace nuvra::engine {
@@ -33,9 +34,9 @@ class Engine {
   std::string handle(std::string_view request);
 
   const MethodTable& methods() const { return methods_; }
-
-  // Every operation the product offers, registered once at construction.
-  ops::OpRegistry& ops() { return registry_; }
+  // The sealed type registry and the operations, which consult it.
+  const kernel::Registry& types() const { return types_; }
+  ops::OpRegistry& ops() { return ops_; }
 
   // Opens `document` (already checked and converted) as the current vault,
   // replacing any open one.
@@ -48,7 +49,8 @@ class Engine {
 
  private:
   MethodTable methods_;
-  ops::OpRegistry registry_;
+  kernel::Registry types_;  // before ops_: operation bodies refer to it
+  ops::OpRegistry ops_;
   DocumentChecks checks_;
   std::unique_ptr<VaultSession> session_;
 };

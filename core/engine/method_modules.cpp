@@ -9,6 +9,7 @@ void registerAllMethods(MethodTable& table) {
   registerKernelMethods(table);
   registerTextMethods(table);
   registerDatesMethods(table);
+  registerOpsMethods(table);
 }
 
 }  // namespace nuvra::engine

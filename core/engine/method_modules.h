@@ -14,6 +14,7 @@ void registerSessionMethods(MethodTable& table);
 void registerKernelMethods(MethodTable& table);
 void registerTextMethods(MethodTable& table);
 void registerDatesMethods(MethodTable& table);
+void registerOpsMethods(MethodTable& table);
 
 }  // namespace nuvra::engine
 
