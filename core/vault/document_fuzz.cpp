@@ -1,0 +1,24 @@
+// libFuzzer target: the vault document checks on arbitrary JSON never crash,
+// hang or fail other than with an OpError refusal.
+#include <cstddef>
+#include <cstdint>
+
+#include "core/kernel/json.h"
+#include "core/ops/op_error.h"
+#include "core/vault/document_check.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const nuvra::Json document = nuvra::Json::parse(data, data + size, nullptr, false);
+  if (document.is_discarded()) return 0;
+  for (const char* kind : {"todo", "calendar"}) {
+    try {
+      nuvra::vault::validateDocument(document, kind);
+    } catch (const nuvra::ops::OpError&) {
+    }
+    try {
+      nuvra::vault::migrateDocument(document, kind, -90);
+    } catch (const nuvra::ops::OpError&) {
+    }
+  }
+  return 0;
+}
