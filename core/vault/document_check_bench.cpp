@@ -45,7 +45,8 @@ Json todoRecord(int i) {
 
 std::vector<kernel::RecordPtr> vaultRecords() {
   std::vector<kernel::RecordPtr> records;
-  for (const Json& record : defaultDocument()["recs"]) records.push_back(std::make_shared<const Json>(record));
+  const Json seeds = defaultDocument();
+  for (const Json& record : seeds["recs"]) records.push_back(std::make_shared<const Json>(record));
   for (int i = 0; i < kTodos; ++i) records.push_back(std::make_shared<const Json>(todoRecord(i)));
   return records;
 }

@@ -181,7 +181,8 @@ Json documentOf(const std::vector<kernel::RecordPtr>& records) {
 
 TEST(RecordVerdictCache, ChecksAReplacedRecordAgain) {
   std::vector<kernel::RecordPtr> records;
-  for (const Json& record : defaultDocument()["recs"]) records.push_back(std::make_shared<const Json>(record));
+  const Json seeds = defaultDocument();
+  for (const Json& record : seeds["recs"]) records.push_back(std::make_shared<const Json>(record));
   records.push_back(std::make_shared<const Json>(todo("item:a", "todo", nullptr)));
 
   RecordVerdictCache cache;

@@ -29,7 +29,8 @@ Json todo() {
 }
 
 Json seed(const std::string& id) {
-  for (const Json& record : defaultDocument()["recs"]) {
+  const Json seeds = defaultDocument();
+  for (const Json& record : seeds["recs"]) {
     if (record["id"] == id) return record;
   }
   return nullptr;
