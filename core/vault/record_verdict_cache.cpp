@@ -6,14 +6,8 @@ namespace nuvra::vault {
 
 const std::string& RecordVerdictCache::verdict(const kernel::RecordPtr& record) {
   const Json* key = record.get();
-  auto it = entries_.find(key);
-  // An expired entry belonged to an earlier record at the same address.
-  if (it != entries_.end() && !it->second.record.expired()) return it->second.verdict;
+  if (const auto it = entries_.find(key); it != entries_.end()) return it->second.verdict;
   std::string verdict = validateRecord(*record);
-  if (it != entries_.end()) {
-    it->second = Entry{record, std::move(verdict)};
-    return it->second.verdict;
-  }
   if (entries_.size() >= pruneAt_) {
     prune();
     pruneAt_ = 2 * entries_.size() + 1024;
@@ -30,7 +24,7 @@ RecordVerdict RecordVerdictCache::forRecords(const std::vector<kernel::RecordPtr
 
 void RecordVerdictCache::prune() {
   for (auto it = entries_.begin(); it != entries_.end();) {
-    if (it->second.record.expired()) {
+    if (it->second.record.use_count() == 1) {
       it = entries_.erase(it);
     } else {
       ++it;

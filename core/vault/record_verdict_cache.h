@@ -27,12 +27,14 @@ class RecordVerdictCache {
   std::size_t size() const { return entries_.size(); }
 
  private:
+  // Holding the record keeps its address from being reused by another
+  // record while the entry exists.
   struct Entry {
-    std::weak_ptr<const Json> record;
+    kernel::RecordPtr record;
     std::string verdict;
   };
 
-  // Drops entries whose record is gone once the cache has doubled.
+  // Drops entries whose record only the cache still holds.
   void prune();
 
   std::unordered_map<const Json*, Entry> entries_;
