@@ -1,17 +1,43 @@
-// Methods of the vault: envelopes and the CSV task import.
+// Methods of the vault: envelopes, document checks and migration, and the
+// CSV task import.
 #include "core/engine/method_modules.h"
 #include "core/engine/params.h"
 #include "core/ops/op_error.h"
 #include "core/vault/csv.h"
 #include "core/vault/default_document.h"
+#include "core/vault/document_check.h"
 #include "core/vault/envelope.h"
 
 namespace nuvra::engine {
+namespace {
+
+// The whole-document rules applied after the record and body checks. The
+// to-do rules (hierarchy, prerequisites, repeat rules, organisation settings)
+// are added to this list.
+vault::DocumentRules documentRules() { return {}; }
+
+int offsetParam(const Json& params) {
+  const std::int64_t offset = requireInteger(params, "offsetMinutes");
+  if (offset < -1440 || offset > 1440) {
+    ops::invalid("Parameter offsetMinutes must be between -1440 and 1440", "offsetMinutes");
+  }
+  return static_cast<int>(offset);
+}
+
+}  // namespace
 
 void registerVaultMethods(MethodTable& table) {
   table.add("vault.defaultDocument", [](Engine&, const Json&) { return vault::defaultDocument(); });
   table.add("vault.parseEnvelope", [](Engine&, const Json& params) {
     return vault::parseEnvelope(requireString(params, "text"), requireString(params, "kind"));
+  });
+  table.add("vault.validate", [](Engine&, const Json& params) {
+    vault::validateDocument(requireParam(params, "document"), requireString(params, "kind"), documentRules());
+    return Json(true);
+  });
+  table.add("vault.migrate", [](Engine&, const Json& params) {
+    return vault::migrateDocument(requireParam(params, "document"), requireString(params, "kind"),
+                                  offsetParam(params), documentRules());
   });
   table.add("csv.parse", [](Engine&, const Json& params) {
     std::string separator = optionalString(params, "separator").value_or(",");
