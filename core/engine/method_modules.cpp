@@ -8,6 +8,7 @@ void registerAllMethods(MethodTable& table) {
   registerKernelMethods(table);
   registerTextMethods(table);
   registerDatesMethods(table);
+  registerTodosMethods(table);
 }
 
 }  // namespace nuvra::engine

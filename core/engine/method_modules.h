@@ -13,6 +13,7 @@ void registerVaultMethods(MethodTable& table);
 void registerKernelMethods(MethodTable& table);
 void registerTextMethods(MethodTable& table);
 void registerDatesMethods(MethodTable& table);
+void registerTodosMethods(MethodTable& table);
 
 }  // namespace nuvra::engine
 
