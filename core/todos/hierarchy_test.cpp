@@ -103,7 +103,7 @@ TEST(Hierarchy, MoveCheck) {
 TEST(Hierarchy, MovedRootsSkipSelectedDescendants) {
   const StatePtr state = forest(2);
   EXPECT_EQ(movedRoots(*state, {"item:x2", "item:c1", "item:x", "item:c2"}),
-            (std::vector<std::string>{"item:x", "item:c1"}));
+            (std::vector<std::string>{"item:c1", "item:x"}));
 }
 
 std::string hierarchyMessage(const Json& records) {

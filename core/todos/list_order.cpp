@@ -45,11 +45,31 @@ std::vector<TreeEntry> flattenTree(const std::vector<Json>& todos,
       roots.push_back(i);
     }
   }
+  // Todos whose parent links loop among themselves reach no root; the first
+  // of each loop is shown as a root rather than lost.
+  std::vector<bool> reached(todos.size(), false);
+  const auto reach = [&](std::size_t from) {
+    std::vector<std::size_t> pending{from};
+    while (!pending.empty()) {
+      const std::size_t i = pending.back();
+      pending.pop_back();
+      if (reached[i]) continue;
+      reached[i] = true;
+      for (std::size_t kid : kids[i]) pending.push_back(kid);
+    }
+  };
+  for (std::size_t root : roots) reach(root);
+  for (std::size_t i = 0; i < todos.size(); ++i) {
+    if (!reached[i]) {
+      roots.push_back(i);
+      reach(i);
+    }
+  }
   std::vector<TreeEntry> out;
   std::vector<bool> placed(todos.size(), false);
   // Explicit stack of (index, depth), children pushed in reverse.
   std::vector<std::pair<std::size_t, int>> stack;
-  const auto walk = [&](std::size_t root) {
+  for (std::size_t root : roots) {
     stack.emplace_back(root, 0);
     while (!stack.empty()) {
       const auto [i, depth] = stack.back();
@@ -60,12 +80,6 @@ std::vector<TreeEntry> flattenTree(const std::vector<Json>& todos,
       if (collapsed && collapsed(todos[i])) continue;
       for (auto it = kids[i].rbegin(); it != kids[i].rend(); ++it) stack.emplace_back(*it, depth + 1);
     }
-  };
-  for (std::size_t root : roots) walk(root);
-  // Todos whose parent links loop among themselves would reach no root; they
-  // are shown as roots rather than lost.
-  for (std::size_t i = 0; i < todos.size(); ++i) {
-    if (!placed[i]) walk(i);
   }
   return out;
 }
