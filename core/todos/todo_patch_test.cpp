@@ -20,7 +20,8 @@ struct PatchCase {
 
 Json todo(const char* facets) {
   Json out = Json::parse(R"({"id":"item:t","type":"item","slug":"t","title":"Pay rent","archived":null})");
-  for (const auto& [key, value] : Json::parse(facets).items()) out[key] = value;
+  const Json extra = Json::parse(facets);
+  for (const auto& [key, value] : extra.items()) out[key] = value;
   return out;
 }
 
@@ -110,7 +111,8 @@ TEST_P(TodoPatchSteps, Applies) {
   const PatchCase& c = GetParam();
   const Json record = todo(c.facets);
   const Json result = applyRecordPatch(record, todoPatch(record, Json::parse(c.change)));
-  for (const auto& [key, value] : Json::parse(c.expect).items()) {
+  const Json expected = Json::parse(c.expect);
+  for (const auto& [key, value] : expected.items()) {
     ASSERT_TRUE(result.contains(key)) << key << " in " << result.dump();
     EXPECT_TRUE(kernel::deepEqual(result.at(key), value)) << key << ": " << result.at(key).dump();
   }

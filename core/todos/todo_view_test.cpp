@@ -20,7 +20,8 @@ const Json kBase = Json::parse(R"({"id":"item:abc","type":"item","slug":"other",
 
 Json record(const char* facets) {
   Json out = kBase;
-  for (const auto& [key, value] : Json::parse(facets).items()) out[key] = value;
+  const Json extra = Json::parse(facets);
+  for (const auto& [key, value] : extra.items()) out[key] = value;
   return out;
 }
 
@@ -59,7 +60,8 @@ TEST(TodoView, Projection) {
   };
   for (const ViewCase& c : cases) {
     const Json view = makeTodoView(record(c.record));
-    for (const auto& [key, value] : Json::parse(c.view).items()) {
+    const Json expected = Json::parse(c.view);
+    for (const auto& [key, value] : expected.items()) {
       ASSERT_TRUE(view.contains(key)) << c.name << ": " << key << " in " << view.dump();
       EXPECT_TRUE(kernel::deepEqual(view.at(key), value)) << c.name << ": " << key << " = " << view.at(key).dump();
     }
