@@ -10,6 +10,7 @@ void registerAllMethods(MethodTable& table) {
   registerTextMethods(table);
   registerDatesMethods(table);
   registerOpsMethods(table);
+  registerTodosMethods(table);
 }
 
 }  // namespace nuvra::engine

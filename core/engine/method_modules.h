@@ -15,6 +15,7 @@ void registerKernelMethods(MethodTable& table);
 void registerTextMethods(MethodTable& table);
 void registerDatesMethods(MethodTable& table);
 void registerOpsMethods(MethodTable& table);
+void registerTodosMethods(MethodTable& table);
 
 }  // namespace nuvra::engine
 

@@ -1,0 +1,295 @@
+#include "core/todos/hierarchy.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "core/kernel/indexes.h"
+#include "core/kernel/record.h"
+#include "core/ops/op_error.h"
+#include "core/todos/rank.h"
+#include "core/todos/todo_model.h"
+
+namespace nuvra::todos {
+namespace {
+
+const Json* member(const Json& object, std::string_view key) {
+  if (!object.is_object()) return nullptr;
+  const auto it = object.find(key);
+  return it == object.end() ? nullptr : &*it;
+}
+
+std::string idOf(const Json& record) { return kernel::stringField(record, "id"); }
+
+// The parentTask string of a todo record, empty when it has none.
+std::string parentField(const Json& record) {
+  const Json* task = member(record, "task");
+  const Json* parent = task != nullptr ? member(*task, "parentTask") : nullptr;
+  return parent != nullptr && parent->is_string() ? parent->get<std::string>() : std::string();
+}
+
+using ChildIndex = std::unordered_map<std::string, std::vector<kernel::RecordPtr>>;
+
+// Every todo (archived ones too) by parent identifier; "" holds top-level
+// todos. Each list is in todo order.
+const ChildIndex& childIndex(const kernel::State& state) {
+  return state.memo<ChildIndex>("todos:children", [&state] {
+    ChildIndex index;
+    for (const kernel::RecordPtr& record : kernel::recordsWithFacet(state, "task")) {
+      if (isTodoRecord(record.get())) index[parentField(*record)].push_back(record);
+    }
+    for (auto& [parent, list] : index) {
+      std::sort(list.begin(), list.end(),
+                [](const kernel::RecordPtr& a, const kernel::RecordPtr& b) { return todoLess(*a, *b); });
+    }
+    return index;
+  });
+}
+
+std::vector<kernel::RecordPtr> openOf(const ChildIndex& index, const std::string& parent) {
+  std::vector<kernel::RecordPtr> out;
+  const auto it = index.find(parent);
+  if (it == index.end()) return out;
+  for (const kernel::RecordPtr& record : it->second) {
+    if (!isArchived(*record)) out.push_back(record);
+  }
+  return out;
+}
+
+// Todos of a record set by identifier.
+std::unordered_map<std::string, const Json*> todosById(const std::vector<const Json*>& records) {
+  std::unordered_map<std::string, const Json*> out;
+  for (const Json* record : records) {
+    if (isTodoRecord(record)) out.emplace(idOf(*record), record);
+  }
+  return out;
+}
+
+std::vector<const Json*> stateRecords(const kernel::State& state) {
+  std::vector<const Json*> out;
+  for (const kernel::RecordPtr& record : kernel::recordsWithFacet(state, "task")) {
+    out.push_back(record.get());
+  }
+  return out;
+}
+
+}  // namespace
+
+bool isArchived(const Json& record) {
+  const Json* archived = member(record, "archived");
+  return archived != nullptr && !archived->is_null() && *archived != false;
+}
+
+std::string todoRank(const Json& record) {
+  const Json* task = member(record, "task");
+  const Json* rank = task != nullptr ? member(*task, "rank") : nullptr;
+  if (rank != nullptr && rank->is_string() && isValidRank(rank->get_ref<const std::string&>())) {
+    return rank->get<std::string>();
+  }
+  return defaultRank(idOf(record));
+}
+
+std::string viewRank(const Json& view) {
+  const Json* rank = member(view, "rank");
+  if (rank != nullptr && rank->is_string() && isValidRank(rank->get_ref<const std::string&>())) {
+    return rank->get<std::string>();
+  }
+  return defaultRank(idOf(view));
+}
+
+bool todoLess(const Json& a, const Json& b) {
+  const std::string ra = todoRank(a);
+  const std::string rb = todoRank(b);
+  if (ra != rb) return ra < rb;
+  return idOf(a) < idOf(b);
+}
+
+const std::optional<std::string>& lowestRank(const kernel::State& state) {
+  return state.memo<std::optional<std::string>>("todo:minRank", [&state] {
+    std::optional<std::string> lowest;
+    for (const kernel::RecordPtr& record : kernel::recordsWithFacet(state, "task")) {
+      if (!isTodoRecord(record.get())) continue;
+      std::string rank = todoRank(*record);
+      if (!lowest || rank < *lowest) lowest = std::move(rank);
+    }
+    return lowest;
+  });
+}
+
+std::string topRank(const kernel::State& state) {
+  const std::optional<std::string>& lowest = lowestRank(state);
+  if (!lowest) return rankBetween(std::nullopt, std::nullopt);
+  return rankBetween(std::nullopt, std::string_view(*lowest));
+}
+
+std::string parentOf(const kernel::State& state, std::string_view id) {
+  const kernel::RecordPtr record = findTodo(state, id);
+  return record ? parentField(*record) : std::string();
+}
+
+std::vector<kernel::RecordPtr> childrenOf(const kernel::State& state, std::string_view id) {
+  if (id.empty()) return {};
+  return openOf(childIndex(state), std::string(id));
+}
+
+std::vector<kernel::RecordPtr> topLevelTodos(const kernel::State& state) {
+  return openOf(childIndex(state), std::string());
+}
+
+std::vector<std::string> ancestorsOf(const kernel::State& state, std::string_view id) {
+  std::vector<std::string> out;
+  std::unordered_set<std::string> seen{std::string(id)};
+  std::string current = parentOf(state, id);
+  while (!current.empty() && seen.insert(current).second) {
+    out.push_back(current);
+    current = parentOf(state, current);
+  }
+  return out;
+}
+
+std::vector<std::string> movedRoots(const kernel::State& state,
+                                    const std::vector<std::string>& ids) {
+  const std::unordered_set<std::string> chosen(ids.begin(), ids.end());
+  std::vector<std::string> roots;
+  for (const std::string& id : ids) {
+    bool nested = false;
+    for (const std::string& ancestor : ancestorsOf(state, id)) {
+      if (chosen.count(ancestor) > 0) nested = true;
+    }
+    if (!nested) roots.push_back(id);
+  }
+  return roots;
+}
+
+std::optional<std::string> moveCheck(const kernel::State& state,
+                                     const std::vector<std::string>& ids,
+                                     const std::optional<std::string>& parent) {
+  const std::unordered_set<std::string> chosen(ids.begin(), ids.end());
+  if (ids.empty() || chosen.size() != ids.size()) return "Choose distinct todos to move";
+  for (const std::string& id : ids) {
+    const kernel::RecordPtr todo = findTodo(state, id);
+    if (!todo || isArchived(*todo)) return "Choose an available todo";
+    if (hasExternalTime(*todo)) return "This external calendar task is read-only";
+  }
+  int offset = 0;
+  if (parent) {
+    const kernel::RecordPtr target = findTodo(state, *parent);
+    if (!target || isArchived(*target)) return "Choose an available parent todo";
+    const std::vector<std::string> above = ancestorsOf(state, *parent);
+    bool inside = chosen.count(*parent) > 0;
+    for (const std::string& ancestor : above) {
+      if (chosen.count(ancestor) > 0) inside = true;
+    }
+    if (inside) return "A todo cannot be nested under itself or its descendants";
+    offset = static_cast<int>(above.size()) + 1;
+  }
+  // The deepest todo of each moved subtree ends at offset + its distance
+  // from the moved root.
+  const ChildIndex& index = childIndex(state);
+  for (const std::string& root : movedRoots(state, ids)) {
+    if (offset > kMaxSubtaskDepth) return "Use at most 8 levels of subtasks";
+    std::unordered_set<std::string> seen{root};
+    std::vector<std::pair<std::string, int>> stack{{root, offset}};
+    while (!stack.empty()) {
+      auto [id, depth] = stack.back();
+      stack.pop_back();
+      const auto it = index.find(id);
+      if (it == index.end()) continue;
+      for (const kernel::RecordPtr& child : it->second) {
+        const std::string childId = idOf(*child);
+        if (!seen.insert(childId).second) continue;
+        if (depth + 1 > kMaxSubtaskDepth) return "Use at most 8 levels of subtasks";
+        stack.emplace_back(childId, depth + 1);
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+void checkTodoHierarchy(const std::vector<const Json*>& records) {
+  const auto todos = todosById(records);
+  for (const Json* record : records) {
+    if (!isTodoRecord(record)) continue;
+    std::unordered_set<std::string> seen{idOf(*record)};
+    const Json* current = record;
+    int links = 0;
+    while (true) {
+      const Json* task = member(*current, "task");
+      const Json* parent = member(*task, "parentTask");
+      if (parent == nullptr || parent->is_null()) break;
+      const auto found = parent->is_string() ? todos.find(parent->get<std::string>()) : todos.end();
+      if (found == todos.end()) ops::invalid("Invalid parent todo");
+      if (!seen.insert(found->first).second) ops::invalid("Cyclic subtask hierarchy");
+      if (++links > kMaxSubtaskDepth) ops::invalid("Subtask hierarchy is too deep");
+      current = found->second;
+    }
+  }
+}
+
+void checkTodoHierarchy(const kernel::State& state) { checkTodoHierarchy(stateRecords(state)); }
+
+void checkPrerequisites(const std::vector<const Json*>& records) {
+  const auto todos = todosById(records);
+  std::unordered_map<std::string, std::vector<std::string>> edges;
+  for (const auto& [id, record] : todos) {
+    const Json* blocked = member(*member(*record, "task"), "blockedBy");
+    if (blocked == nullptr || blocked->is_null()) continue;
+    if (!blocked->is_array() || blocked->size() > 100) ops::invalid("Invalid prerequisites");
+    std::unordered_set<std::string> distinct;
+    std::vector<std::string>& out = edges[id];
+    for (const Json& entry : *blocked) {
+      if (!entry.is_string() || !distinct.insert(entry.get<std::string>()).second) {
+        ops::invalid("Invalid prerequisites");
+      }
+      if (todos.count(entry.get<std::string>()) > 0) out.push_back(entry.get<std::string>());
+    }
+  }
+  // Depth-first search without recursion: 1 on the path, 2 finished.
+  std::unordered_map<std::string, int> mark;
+  for (const auto& [start, unused] : edges) {
+    if (mark[start] != 0) continue;
+    std::vector<std::pair<std::string, std::size_t>> path{{start, 0}};
+    mark[start] = 1;
+    while (!path.empty()) {
+      auto& [id, next] = path.back();
+      const auto it = edges.find(id);
+      if (it == edges.end() || next >= it->second.size()) {
+        mark[id] = 2;
+        path.pop_back();
+        continue;
+      }
+      const std::string target = it->second[next++];
+      const int state = mark[target];
+      if (state == 1) ops::invalid("Task prerequisites cannot form a cycle");
+      if (state == 0) {
+        mark[target] = 1;
+        path.emplace_back(target, 0);
+      }
+    }
+  }
+}
+
+void checkPrerequisites(const kernel::State& state) { checkPrerequisites(stateRecords(state)); }
+
+std::vector<UnfinishedPrerequisite> unfinishedPrerequisites(const kernel::State& state,
+                                                            const Json& todo) {
+  std::vector<UnfinishedPrerequisite> out;
+  const Json* task = member(todo, "task");
+  const Json* blocked = task != nullptr ? member(*task, "blockedBy") : nullptr;
+  if (blocked == nullptr || !blocked->is_array()) return out;
+  for (const Json& entry : *blocked) {
+    if (!entry.is_string()) continue;
+    const std::string id = entry.get<std::string>();
+    const kernel::RecordPtr record = state.record(id);
+    if (isTodoRecord(record.get()) && !isArchived(*record)) {
+      const Json* done = member(*member(*record, "task"), "done");
+      if (done != nullptr && !done->is_null()) continue;
+    }
+    std::string title = record ? kernel::stringField(*record, "title") : std::string();
+    out.push_back({id, title.empty() ? std::string(kUnavailableTask) : title});
+  }
+  return out;
+}
+
+}  // namespace nuvra::todos

@@ -1,0 +1,39 @@
+// TodoView: the flat projection of an item that carries a task facet. Lists,
+// rows, sheets and todo operations read todos through it; it is a JSON object
+// so the page receives exactly what the core computed.
+#ifndef NUVRA_TODOS_TODO_VIEW_H_
+#define NUVRA_TODOS_TODO_VIEW_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/kernel/json.h"
+#include "core/kernel/state.h"
+
+namespace nuvra::todos {
+
+// A view is a JSON object; fields without a value are left out.
+using TodoView = Json;
+
+// The view of a todo record (no check that it is one). `notes`, when given,
+// becomes the `notes` field (the detail sheet asks for it).
+TodoView makeTodoView(const Json& record, const std::string* notes = nullptr);
+
+// Views of every todo of the state, archived ones included, in state order;
+// computed once per state.
+const std::vector<TodoView>& allTodoViews(const kernel::State& state);
+
+// The view of one todo; nothing unless the record exists and is a todo.
+std::optional<TodoView> todoView(const kernel::State& state, std::string_view id);
+
+// Whether a time facet is timed: not all-day and `start` carries a clock time.
+bool isTimedFacet(const Json& time);
+
+// Minutes from `start` to `end`, two instants; nothing when either is not one.
+std::optional<long long> minutesBetween(std::string_view start, std::string_view end);
+
+}  // namespace nuvra::todos
+
+#endif  // NUVRA_TODOS_TODO_VIEW_H_
