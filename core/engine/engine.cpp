@@ -2,7 +2,9 @@
 
 #include <exception>
 
+#include "core/engine/document_rules.h"
 #include "core/engine/method_modules.h"
+#include "core/todos/subtask_ops.h"
 #include "core/kernel/json_text.h"
 #include "core/ops/generic_ops.h"
 #include "core/ops/op_error.h"
@@ -30,10 +32,11 @@ std::string serialise(const Json& value) {
 
 }  // namespace
 
-Engine::Engine() : types_(kernel::buildProductRegistry()) {
+Engine::Engine() : types_(kernel::buildProductRegistry()), checks_(productDocumentChecks()) {
   registerAllMethods(methods_);
   ops::registerGenericOps(ops_, types_);
   ops::registerHistoryOps(ops_);
+  todos::registerTodoModelOps(ops_);
 }
 
 VaultSession& Engine::open(const Json& document) {

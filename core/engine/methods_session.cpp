@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/engine/document_rules.h"
 #include "core/engine/engine.h"
 #include "core/engine/method_modules.h"
 #include "core/engine/params.h"
@@ -11,7 +12,7 @@
 #include "core/kernel/ids.h"
 #include "core/ops/run_result.h"
 #include "core/ops/with_ids.h"
-#include "core/vault/legacy.h"
+#include "core/vault/document_check.h"
 
 namespace nuvra::engine {
 namespace {
@@ -46,21 +47,6 @@ std::vector<std::uint8_t> randomPool(const Json& params) {
   return pool;
 }
 
-// The shape a version-2 document needs before its records are read.
-void checkFrame(const Json& document) {
-  auto isArray = [&](const char* key) { return document.contains(key) && document[key].is_array(); };
-  if (!document.is_object() || document.value("version", Json()) != 2 || !isArray("recs") ||
-      !isArray("bodies") || !isArray("activity") || !document.contains("meta") || !document["meta"].is_object() ||
-      !document.contains("prefs") || !document["prefs"].is_object()) {
-    ops::invalid("Invalid Zarn vault");
-  }
-  for (const Json& entry : document["bodies"]) {
-    if (!entry.is_array() || entry.size() != 2 || !entry[0].is_string() || !entry[1].is_string()) {
-      ops::invalid("Invalid body");
-    }
-  }
-}
-
 std::function<std::string()> freshIds(const Json& params) {
   auto draw = std::make_shared<std::vector<std::uint8_t>>(randomPool(params));
   auto at = std::make_shared<std::size_t>(0);
@@ -92,13 +78,10 @@ void registerSessionMethods(MethodTable& table) {
                                                     : requireParam(params, "document");
     if (document.is_discarded()) ops::invalid("Invalid Zarn vault");
     const std::string kind = optionalString(params, "kind").value_or("todo");
-    const bool legacy = document.is_object() && document.value("version", Json()) != 2;
-    if (legacy) {
-      vault::checkLegacyDocument(document, kind);
-      document = vault::convertLegacyDocument(document, static_cast<int>(optionalInteger(params, "offsetMinutes").value_or(0)));
-    }
-    checkFrame(document);
-    VaultSession& session = engine.open(document);
+    const bool legacy = !(document.is_object() && document.value("version", Json()) == 2);
+    const int offset = static_cast<int>(optionalInteger(params, "offsetMinutes").value_or(0));
+    VaultSession& session =
+        engine.open(vault::migrateDocument(document, kind, offset, productDocumentRules()));
     return Json{{"state", handleJson(session.handle())}, {"legacy", legacy}, {"prefs", session.prefs()}};
   });
   table.add("engine.prepare", [](Engine& engine, const Json& params) {

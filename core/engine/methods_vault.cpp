@@ -1,5 +1,6 @@
 // Methods of the vault: envelopes, document checks and migration, and the
 // CSV task import.
+#include "core/engine/document_rules.h"
 #include "core/engine/method_modules.h"
 #include "core/engine/params.h"
 #include "core/ops/op_error.h"
@@ -10,11 +11,6 @@
 
 namespace nuvra::engine {
 namespace {
-
-// The whole-document rules applied after the record and body checks. The
-// to-do rules (hierarchy, prerequisites, repeat rules, organisation settings)
-// are added to this list.
-vault::DocumentRules documentRules() { return {}; }
 
 int offsetParam(const Json& params) {
   const std::int64_t offset = requireInteger(params, "offsetMinutes");
@@ -32,12 +28,12 @@ void registerVaultMethods(MethodTable& table) {
     return vault::parseEnvelope(requireString(params, "text"), requireString(params, "kind"));
   });
   table.add("vault.validate", [](Engine&, const Json& params) {
-    vault::validateDocument(requireParam(params, "document"), requireString(params, "kind"), documentRules());
+    vault::validateDocument(requireParam(params, "document"), requireString(params, "kind"), productDocumentRules());
     return Json(true);
   });
   table.add("vault.migrate", [](Engine&, const Json& params) {
     return vault::migrateDocument(requireParam(params, "document"), requireString(params, "kind"),
-                                  offsetParam(params), documentRules());
+                                  offsetParam(params), productDocumentRules());
   });
   table.add("csv.parse", [](Engine&, const Json& params) {
     std::string separator = optionalString(params, "separator").value_or(",");

@@ -1,0 +1,32 @@
+#include "core/engine/document_rules.h"
+
+#include <string>
+#include <vector>
+
+#include "core/todos/todo_rules.h"
+#include "core/vault/record_rules.h"
+
+namespace nuvra::engine {
+
+vault::DocumentRules productDocumentRules() {
+  vault::DocumentRules rules;
+  rules.rules.push_back([](const Json& document) {
+    std::vector<const Json*> records;
+    records.reserve(document["recs"].size());
+    for (const Json& record : document["recs"]) records.push_back(&record);
+    todos::checkTodoRecords(records);
+  });
+  return rules;
+}
+
+DocumentChecks productDocumentChecks() {
+  DocumentChecks checks;
+  checks.record = [](const Json& record) {
+    std::string verdict = vault::validateRecord(record);
+    return verdict.empty() ? verdict : "Invalid record: " + verdict;
+  };
+  checks.whole = [](const kernel::State& state) { todos::checkTodoRecords(state); };
+  return checks;
+}
+
+}  // namespace nuvra::engine
