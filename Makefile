@@ -1,7 +1,7 @@
 # One entry point for building, running and testing Yoxa Todo.
 #   make run    install what is missing, build everything, start the app
 #   make test   the same set-up and build, then every test
-#   make bench  benchmarks of the core (native and WebAssembly) and the page
+#   make bench  benchmarks of the core and of the page's save path
 
 SHELL := /bin/bash
 export NODE_PATH ?= /usr/share/nodejs
@@ -54,6 +54,8 @@ test-host:
 
 bench: build
 	build/native/core/core_bench
+	cd web && npx vite build --config vite.lab.config.ts
+	cd web && npx vitest run --config vitest.bench.config.ts
 
 fuzz: deps
 	cmake --preset fuzz >/dev/null

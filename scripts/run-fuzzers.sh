@@ -6,6 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-20}
 status=0
+artifacts=build/fuzz/artifacts
+mkdir -p "$artifacts"
 for target in build/fuzz/core/*_fuzz; do
   name=$(basename "$target")
   seeds=$(find core -type d -path "*/fuzz-seeds/$name" | head -n 1)
@@ -13,6 +15,7 @@ for target in build/fuzz/core/*_fuzz; do
   [[ -n "$seeds" ]] && cp -r "$seeds"/. "$corpus"/
   echo "fuzzing $name for ${seconds}s"
   if ! "$target" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+      -artifact_prefix="$artifacts/$name-" \
       -print_final_stats=1 "$corpus" >"$corpus.log" 2>&1; then
     tail -n 40 "$corpus.log"
     status=1

@@ -60,3 +60,19 @@ TEST(EngineProtocol, InvalidUtf8IsReplacedNotThrown) {
 
 }  // namespace
 }  // namespace nuvra::engine
+
+namespace nuvra::engine {
+namespace {
+
+TEST(EngineParams, RefuseNumbersThatAreNotSafeIntegers) {
+  Engine engine;
+  for (const char* n : {"1e300", "2.5", "-1e20"}) {
+    Json response = Json::parse(engine.handle(std::string(R"({"id":1,"method":"dates.addMonths","params":{"day":"2026-01-31","n":)") + n + "}}"));
+    EXPECT_EQ(response["error"]["message"], "Parameter n must be an integer") << n;
+  }
+  Json response = Json::parse(engine.handle(R"({"id":1,"method":"dates.addMonths","params":{"day":"2026-01-31","n":1.0}})"));
+  EXPECT_EQ(response["result"], "2026-02-28");
+}
+
+}  // namespace
+}  // namespace nuvra::engine

@@ -32,9 +32,14 @@ std::int64_t requireInteger(const Json& params, std::string_view name) {
   const Json& value = requireParam(params, name);
   if (value.is_number_integer()) return value.get<std::int64_t>();
   if (value.is_number_float()) {
+    // Only whole numbers JavaScript can hold exactly; anything larger would
+    // not survive the conversion.
+    constexpr double kMaxSafe = 9007199254740991.0;
     double d = value.get<double>();
-    auto i = static_cast<std::int64_t>(d);
-    if (static_cast<double>(i) == d) return i;
+    if (d >= -kMaxSafe && d <= kMaxSafe) {
+      auto i = static_cast<std::int64_t>(d);
+      if (static_cast<double>(i) == d) return i;
+    }
   }
   ops::invalid("Parameter " + named(name) + " must be an integer", named(name));
 }

@@ -25,7 +25,8 @@ Json parseEnvelope(std::string_view text, std::string_view kind) {
   Json envelope;
   try {
     envelope = Json::parse(text);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {
+    // Syntax errors and numbers out of range alike.
     ops::invalid(e.what());
   }
   auto field = [&](const char* key) -> const Json& {

@@ -80,3 +80,14 @@ TEST(ParseEnvelope, RefusesAMissingKey) {
 
 }  // namespace
 }  // namespace nuvra::vault
+
+namespace nuvra::vault {
+namespace {
+
+TEST(ParseEnvelope, ANumberOutOfRangeIsARefusalNotACrash) {
+  EXPECT_THROW(parseEnvelope("1e99999", "todo"), ops::OpError);
+  EXPECT_THROW(parseEnvelope(R"({"version":1e400})", "todo"), ops::OpError);
+}
+
+}  // namespace
+}  // namespace nuvra::vault
