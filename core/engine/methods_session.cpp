@@ -8,6 +8,7 @@
 #include "core/engine/engine.h"
 #include "core/engine/method_modules.h"
 #include "core/engine/params.h"
+#include "core/ops/undo_location.h"
 #include "core/ops/op_error.h"
 #include "core/kernel/ids.h"
 #include "core/ops/run_result.h"
@@ -104,6 +105,13 @@ void registerSessionMethods(MethodTable& table) {
     return Json(nullptr);
   });
   table.add("engine.state", [](Engine& engine, const Json&) { return handleJson(engine.session().handle()); });
+  table.add("engine.undoLocation", [](Engine& engine, const Json& params) {
+    const ops::RunResult* undone = engine.session().journal(requireString(params, "txId"));
+    if (undone == nullptr) return Json(nullptr);
+    const std::optional<std::string> location =
+        ops::undoLocation(*undone, *engine.session().state(), engine.types(), requireString(params, "route"));
+    return location ? Json(*location) : Json(nullptr);
+  });
   table.add("engine.journal", [](Engine& engine, const Json& params) {
     const ops::RunResult* entry = engine.session().journal(requireString(params, "txId"));
     return entry == nullptr ? Json(nullptr) : ops::runResultToJson(*entry);

@@ -4,7 +4,10 @@
 #include "core/engine/method_modules.h"
 #include "core/engine/params.h"
 #include "core/ops/op_error.h"
+#include "core/engine/engine.h"
+#include "core/engine/vault_session.h"
 #include "core/vault/csv.h"
+#include "core/vault/csv_review.h"
 #include "core/vault/default_document.h"
 #include "core/vault/document_check.h"
 #include "core/vault/envelope.h"
@@ -39,6 +42,14 @@ void registerVaultMethods(MethodTable& table) {
     std::string separator = optionalString(params, "separator").value_or(",");
     if (separator.size() != 1) ops::invalid("Invalid separator");
     return Json(vault::parseCsv(requireString(params, "text"), separator[0]));
+  });
+  table.add("csv.review", [](Engine& engine, const Json& params) {
+    const kernel::State& state = *engine.session().state();
+    return Json{{"rows", vault::reviewCsv(requireString(params, "text"), state)},
+                {"fingerprint", vault::vaultFingerprint(state)}};
+  });
+  table.add("vault.fingerprint", [](Engine& engine, const Json&) {
+    return Json(vault::vaultFingerprint(*engine.session().state()));
   });
 }
 

@@ -5,7 +5,7 @@ import { it } from 'vitest';
 import { labDir, launchChromium, serveDist } from '../e2e/harness';
 
 // The largest size brings the document close to its 5242880-byte limit.
-const sizes = [1000, 5000, 18000];
+const sizes = [1000, 5000, 20000];
 const rounds = 30;
 
 interface Timing {
@@ -38,7 +38,7 @@ it('measures the save path', async () => {
             // Grow the vault to `size` todos in one stored document.
             const document = created.session.snapshot() as { recs: unknown[] };
             for (let i = 0; i < size; i++) {
-              const id = `todo:bench${String(i).padStart(6, '0')}`;
+              const id = `todo:b${i}`;
               document.recs.push({
                 id, type: 'item', slug: id.slice(5), title: `Todo number ${i}`, aliases: [], archived: null,
                 created: '2026-10-19T00:00:00', createdBy: 'mervo@mac', updated: '2026-10-19T00:00:00', updatedBy: 'mervo@mac',

@@ -5,9 +5,13 @@ import * as crypto from '../../src/vault/crypto';
 import * as store from '../../src/vault/store';
 import * as lifecycle from '../../src/vault/lifecycle';
 import * as backend from '../../src/ops/backend';
+import * as dispatcher from '../../src/ops/dispatcher';
+import * as appState from '../../src/ops/app-state';
+import * as toasts from '../../src/ops/toasts';
+import { UndoStack } from '../../src/ops/undo-stack';
 import { loadEngine } from '../../src/core/load-engine';
 
-const lab = { base64, crypto, store, lifecycle, backend, loadEngine };
+const lab = { base64, crypto, store, lifecycle, backend, dispatcher, appState, toasts, UndoStack, loadEngine };
 export type Lab = typeof lab;
 
 declare global {

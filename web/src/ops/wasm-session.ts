@@ -58,7 +58,7 @@ export function openSession(
     makeId: (ms, random) => engine.call<string>('ops.newId', { nowMs: ms, random: bytes(random) }),
     withIds: (op, args, ms, random) =>
       engine.call<Record<string, unknown>>('ops.withIds', { op, args, nowMs: ms, random: bytes(random) }),
-    undoLocation: () => null,
+    undoLocation: (txId, route) => engine.call<string | null>('engine.undoLocation', { txId, route }),
     close: () => void engine.call('engine.close'),
   };
   return { session, legacy: opened.legacy, prefs: opened.prefs };
