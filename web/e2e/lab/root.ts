@@ -1,0 +1,11 @@
+// The vault's root view on a page of its own, with the settings page as the
+// unlocked application, so end-to-end tests reach every vault screen.
+import { mount } from 'svelte';
+import '../../src/ui/styles/tokens.css';
+import '../../src/ui/styles/base.css';
+import '../../src/vault/forms.css';
+import RootLab from './RootLab.svelte';
+
+const target = document.getElementById('app');
+if (!target) throw new Error('The page has no #app element');
+mount(RootLab, { target });
