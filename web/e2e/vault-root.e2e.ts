@@ -281,6 +281,71 @@ describe('vault root view', () => {
     await page.getByRole('heading', { name: 'Settings' }).waitFor();
   });
 
+  it('saves before closing and, after another window saved, offers recovery with closing inside the host', async () => {
+    const context = await newContext();
+    await context.addInitScript(() => {
+      const calls: unknown[] = [];
+      Object.assign(window, {
+        hostCalls: calls,
+        __NUVRA_HOST__: {
+          invoke: (command: string, args: unknown) => {
+            calls.push([command, args]);
+            return Promise.resolve({});
+          },
+        },
+      });
+    });
+    const hostCalls = (page: Page) => page.evaluate(() => (window as unknown as { hostCalls: unknown[] }).hostCalls);
+    const first = await newPage(context);
+    await openUnlocked(first);
+    const second = await newPage(context);
+    await openUnlocked(second);
+
+    await first.getByRole('radio', { name: 'Dark' }).check();
+    await expect.poll(() => first.evaluate(() => window.labServices!.prefs.stored()['theme'])).toBe('dark');
+    await first.evaluate(() => window.dispatchEvent(new Event('nuvra-close-request')));
+    await expect.poll(() => hostCalls(first)).toEqual([['nuvra_window', { action: 'close' }]]);
+
+    await second.getByRole('radio', { name: 'Dark' }).check();
+    await second.getByText('This window is out of date. Your edits are still here.').waitFor();
+    await second.evaluate(() => window.dispatchEvent(new Event('nuvra-close-request')));
+    const recovery = second.getByRole('dialog', { name: 'A newer version is already saved' });
+    await recovery.waitFor();
+    expect(await hostCalls(second)).toEqual([]);
+    await recovery.getByRole('button', { name: 'Close without saving' }).click();
+    await expect.poll(() => hostCalls(second)).toEqual([['nuvra_window', { action: 'close' }]]);
+  });
+
+  it('moves focus into a dialog, cycles Tab inside, closes on Escape or an outside press and returns focus', async () => {
+    const page = await newPage(await newContext());
+    await openUnlocked(page);
+    const opener = page.getByRole('button', { name: 'Restore backup' });
+    await opener.click();
+    const dialog = page.getByRole('dialog', { name: 'Restore an encrypted backup' });
+    const focusedLabel = () =>
+      page.evaluate(() => {
+        const active = document.activeElement as HTMLElement | null;
+        return active?.closest('label')?.textContent?.trim() ?? active?.textContent?.trim() ?? '';
+      });
+    expect(await focusedLabel()).toBe('Backup file');
+    await page.keyboard.press('Shift+Tab');
+    expect(await focusedLabel()).toBe('Cancel');
+    await page.keyboard.press('Tab');
+    expect(await focusedLabel()).toBe('Backup file');
+    await page.keyboard.press('Escape');
+    await dialog.waitFor({ state: 'detached' });
+    expect(await opener.evaluate((button) => button === document.activeElement)).toBe(true);
+
+    await opener.click();
+    await dialog.waitFor();
+    await page.mouse.click(5, 5);
+    await dialog.waitFor({ state: 'detached' });
+
+    await page.evaluate(() => window.dispatchEvent(new CustomEvent('nuvra-theme', { detail: 'dark' })));
+    expect(await page.getAttribute('html', 'data-theme')).toBe('dark');
+    expect(await page.evaluate(() => window.labServices!.prefs.stored()['theme'])).toBeUndefined();
+  });
+
   it('reviews and imports a CSV file once the engine offers the review', async (test) => {
     const page = await newPage(await newContext());
     await openUnlocked(page);
