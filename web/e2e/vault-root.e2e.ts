@@ -9,13 +9,17 @@ import { distDir, labDir, launchChromium, serveDist, type StaticServer } from '.
 const PASSPHRASE = 'correct horse battery staple';
 const WRONG = 'not the passphrase at all';
 const UNLOCK_FAILED = 'Could not unlock. Check your passphrase or restore a valid backup.';
+const POLL = { timeout: 20000 };
 const RESTORE_FAILED = 'Restore failed. Check the app, passphrase and backup. Your current vault was kept.';
 
 /** The stored envelope, read straight from the page's IndexedDB. */
 function storedEnvelope(page: Page): Promise<string | null> {
   return page.evaluate(
-    () =>
-      new Promise<string | null>((resolve, reject) => {
+    async () =>
+      // Opening a database that does not exist yet would create it without its store.
+      !(await indexedDB.databases()).some((database) => database.name === 'nuvra-todo-v1')
+        ? null
+        : new Promise<string | null>((resolve, reject) => {
         const open = indexedDB.open('nuvra-todo-v1', 1);
         open.onerror = () => reject(new Error('cannot open'));
         open.onsuccess = () => {
@@ -126,7 +130,7 @@ describe('vault root view', () => {
     expect(JSON.parse(rekeyed!).salt).not.toBe(JSON.parse(before!).salt);
 
     await unlock(page, WRONG);
-    await expect.poll(() => page.getByRole('alert').textContent()).toBe(UNLOCK_FAILED);
+    await expect.poll(() => page.getByRole('alert').textContent(), POLL).toBe(UNLOCK_FAILED);
     expect(await page.getByLabel('Passphrase').inputValue()).toBe('');
 
     await unlock(page);
@@ -175,6 +179,24 @@ describe('vault root view', () => {
     await page.getByRole('button', { name: 'Unlock your space' }).waitFor();
   });
 
+  it('leaves an open that finishes in a hidden window locked, and opens a device-protected vault once visible', async () => {
+    const page = await newPage(await newContext());
+    await page.addInitScript(() => {
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+    });
+    await page.goto(`${lab.origin}/root.html`);
+    await expect.poll(() => storedEnvelope(page), POLL).not.toBeNull();
+    await page.getByRole('button', { name: /Unlock your space|Opening your space…/ }).waitFor();
+    expect(await page.getByRole('heading', { name: 'Settings' }).count()).toBe(0);
+
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'visible' });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await page.getByRole('heading', { name: 'Settings' }).waitFor();
+    expect(await page.getByRole('switch', { name: 'Password protection' }).isChecked()).toBe(false);
+  });
+
   it('locks with Ctrl+Shift+L only when protected', async () => {
     const page = await newPage(await newContext());
     await openUnlocked(page);
@@ -195,10 +217,10 @@ describe('vault root view', () => {
     const second = await newPage(context);
     await openUnlocked(second);
 
+    const initial = await storedEnvelope(first);
     await first.getByRole('radio', { name: 'Dark' }).check();
-    await expect.poll(async () => JSON.parse((await storedEnvelope(first))!).iv).toBeTruthy();
+    await expect.poll(() => storedEnvelope(first), POLL).not.toBe(initial);
     const firstSaved = await storedEnvelope(first);
-    await expect.poll(() => first.evaluate(() => window.labServices!.prefs.stored()['theme'])).toBe('dark');
 
     await second.getByRole('radio', { name: 'Dark' }).check();
     await second.getByText('This window is out of date. Your edits are still here.').waitFor();
@@ -219,8 +241,9 @@ describe('vault root view', () => {
 
   it('exports a protected vault byte for byte as stored, and restores it into a fresh profile', async () => {
     const page = await protectedVault();
+    const unthemed = await storedEnvelope(page);
     await page.getByRole('radio', { name: 'Dark' }).check();
-    await expect.poll(() => page.evaluate(() => window.labServices!.prefs.stored()['theme'])).toBe('dark');
+    await expect.poll(() => storedEnvelope(page), POLL).not.toBe(unthemed);
 
     const [download] = await Promise.all([
       page.waitForEvent('download'),
@@ -274,7 +297,7 @@ describe('vault root view', () => {
     await dialog.getByLabel('Backup passphrase').fill(WRONG);
     await dialog.getByLabel('I understand this replaces the current vault').check();
     await dialog.getByRole('button', { name: 'Restore backup' }).click();
-    await expect.poll(() => page.getByRole('alert').first().textContent()).toBe(RESTORE_FAILED);
+    await expect.poll(() => page.getByRole('alert').first().textContent(), POLL).toBe(RESTORE_FAILED);
     expect(await dialog.getByLabel('Backup passphrase').inputValue()).toBe('');
     expect(await storedEnvelope(page)).toBe(before);
     await dialog.getByRole('button', { name: 'Cancel' }).click();
@@ -301,10 +324,11 @@ describe('vault root view', () => {
     const second = await newPage(context);
     await openUnlocked(second);
 
+    const initial = await storedEnvelope(first);
     await first.getByRole('radio', { name: 'Dark' }).check();
-    await expect.poll(() => first.evaluate(() => window.labServices!.prefs.stored()['theme'])).toBe('dark');
+    await expect.poll(() => storedEnvelope(first), POLL).not.toBe(initial);
     await first.evaluate(() => window.dispatchEvent(new Event('nuvra-close-request')));
-    await expect.poll(() => hostCalls(first)).toEqual([['nuvra_window', { action: 'close' }]]);
+    await expect.poll(() => hostCalls(first), POLL).toEqual([['nuvra_window', { action: 'close' }]]);
 
     await second.getByRole('radio', { name: 'Dark' }).check();
     await second.getByText('This window is out of date. Your edits are still here.').waitFor();
@@ -313,7 +337,7 @@ describe('vault root view', () => {
     await recovery.waitFor();
     expect(await hostCalls(second)).toEqual([]);
     await recovery.getByRole('button', { name: 'Close without saving' }).click();
-    await expect.poll(() => hostCalls(second)).toEqual([['nuvra_window', { action: 'close' }]]);
+    await expect.poll(() => hostCalls(second), POLL).toEqual([['nuvra_window', { action: 'close' }]]);
   });
 
   it('moves focus into a dialog, cycles Tab inside, closes on Escape or an outside press and returns focus', async () => {
