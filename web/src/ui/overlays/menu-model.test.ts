@@ -18,8 +18,9 @@ describe('menu search', () => {
     ['', ['Views', 'Today', 'Upcoming', '', 'Projects', 'Garden', 'Čebele']],
     ['ga', ['Projects', 'Garden']],
     ['CEB', ['Projects', 'Čebele']],
-    ['e', ['Views', 'Today', 'Projects', 'Garden', 'Čebele']],
-    ['re', ['Projects', 'Garden', 'Rename everything']],
+    ['a', ['Views', 'Today', 'Projects', 'Garden']],
+    ['r', ['Projects', 'Garden']],
+    ['re', ['Projects', 'Rename everything']],
     ['up', []],
     ['zzz', []],
   ])('query %j lists %j', (query, labels) => {

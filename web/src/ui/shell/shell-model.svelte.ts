@@ -19,7 +19,6 @@ import {
   type LayoutState,
 } from './layout';
 import { PaneSizes, PANES_PREF, type Panes } from './panes';
-import { readUiPref } from './pref-keys';
 import { DEFAULT_RAIL, loadRail, moveTool, railMoveAnnouncement, RAIL_PREF, type RailArea, type RailArrangement } from './rail';
 import { FALLBACK_ROUTE, locate, routeEffect, startRedirect, viewRoute, type Location } from './route-table';
 import { routeTitle, type TitleLookup } from './route-title';
@@ -84,7 +83,6 @@ export class ShellModel {
   tabs = $state<TabState>() as TabState;
   rightOpen = $state(false);
   selectedTodo = $state<string | null>(null);
-  dark = $state(false);
   version = $state(0);
   today = $state('');
   toolError = $state<string | null>(null);
@@ -118,7 +116,6 @@ export class ShellModel {
     };
     this.rail = loadRail(read(RAIL_PREF));
     this.tabs = loadTabs(start, read(PINNED_TABS_PREF), newId);
-    this.dark = readUiPref(read, 'theme') === 'dark';
     this.panes = new PaneSizes(
       read(PANES_PREF),
       (panes: Panes) => {
@@ -133,7 +130,6 @@ export class ShellModel {
   start(): () => void {
     if (!this.panes.collapsed('todosNav')) this.panes.setCollapsed('todosNav', true);
     refreshClock();
-    this.#applyTheme();
     this.#cleanups.push(
       appState.subscribe((held) => {
         this.version = held.version;
@@ -309,14 +305,12 @@ export class ShellModel {
     this.#installLayout(toggleFocus(this.layout));
   }
 
-  toggleTheme(): void {
-    this.dark = !this.dark;
-    this.#applyTheme();
-    void this.#savePref('theme', this.dark ? 'dark' : 'light');
+  get dark(): boolean {
+    return this.services.theme() === 'dark';
   }
 
-  #applyTheme(): void {
-    document.documentElement.dataset.theme = this.dark ? 'dark' : 'light';
+  toggleTheme(): void {
+    this.services.toggleTheme();
   }
 
   moveRailTool(id: string, area: RailArea, before: string | null): void {
