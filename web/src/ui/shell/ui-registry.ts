@@ -78,3 +78,10 @@ export function runCommand(key: string): boolean {
 export function hasCommand(key: string): boolean {
   return commands.has(key);
 }
+
+export const UNAVAILABLE_COMMAND = 'Not available in this build.';
+
+/** A menu item's disabled state for a command: false when registered, else the reason. */
+export function commandDisabled(key: string): false | string {
+  return commands.has(key) ? false : UNAVAILABLE_COMMAND;
+}
