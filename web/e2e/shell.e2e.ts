@@ -48,23 +48,28 @@ describe('routes', () => {
     expect(await page.getByRole('button', { name: 'Back', exact: true }).isDisabled()).toBe(true);
   });
 
-  it.each([
-    ['#/', '#/todos'],
-    ['#/inbox', '#/todos'],
-    ['#/todos/', '#/todos'],
-    ['#/todos/all', '#/todos'],
-    ['#/todos/anytime', '#/todos/inbox'],
-    ['#/todos/today/more', '#/todos/today'],
-    ['#/todos/p', '#/todos'],
-    ['#/todos/p/garden/more', '#/todos/p/garden'],
-    ['#/todos/upcoming?g=day', '#/todos/upcoming?g=day'],
-    ['#/projects', '#/todos'],
-    ['#/calendar/day', '#/todos'],
-    ['#/plan', '#/todos'],
-  ])('%s goes to %s', async (route, target) => {
-    const page = watched?.page && !watched.page.isClosed() ? watched.page : await openApp('#/todos');
-    await visit(page, route);
-    await expect.poll(() => hash(page)).toBe(target);
+  it('follows redirects with replacing navigations', async () => {
+    const page = await openApp('#/todos');
+    for (const [route, target] of [
+      ['#/', '#/todos'],
+      ['#/inbox', '#/todos'],
+      ['#/todos/', '#/todos'],
+      ['#/todos/all', '#/todos'],
+      ['#/todos/anytime', '#/todos/inbox'],
+      ['#/todos/today/more', '#/todos/today'],
+      ['#/todos/p', '#/todos'],
+      ['#/todos/p/garden/more', '#/todos/p/garden'],
+      ['#/todos/upcoming?g=day', '#/todos/upcoming?g=day'],
+      ['#/projects', '#/todos'],
+      ['#/calendar/day', '#/todos'],
+      ['#/plan', '#/todos'],
+    ] as const) {
+      await visit(page, route);
+      await expect.poll(() => hash(page), { message: route }).toBe(target);
+    }
+    // Every redirect replaced the entry its visit pushed.
+    for (let step = 0; step < 3; step++) await page.getByRole('button', { name: 'Back', exact: true }).click();
+    await expect.poll(() => hash(page)).toBe('#/todos/upcoming?g=day');
   });
 
   it('shows the unavailable notice with the way back for routes outside this product', async () => {
@@ -172,7 +177,8 @@ describe('rail', () => {
     await page.keyboard.press('Alt+Shift+ArrowRight');
     await expect.poll(order).toEqual(['new-tab', 'search', 'all', 'inbox', 'upcoming', 'done', 'lists', 'theme', 'settings', 'today']);
 
-    await page.locator('[data-rail-tool="new-tab"]').click({ button: 'right', force: true });
+    await page.locator('[data-rail-tool="new-tab"]').focus();
+    await page.keyboard.press('Shift+F10');
     const menu = page.getByRole('menu', { name: 'Arrange rail' });
     expect(await menu.getByRole('menuitem', { name: 'Move up' }).getAttribute('aria-disabled')).toBe('true');
     await page.keyboard.press('Escape');
@@ -273,8 +279,9 @@ describe('overlays', () => {
     await page.getByRole('button', { name: 'Open right sidebar' }).click();
     const panel = page.getByRole('dialog', { name: 'Task details' });
     await panel.waitFor();
-    await page.getByRole('button', { name: 'Tasks actions' }).click({ force: true });
-    const menu = page.getByRole('menu', { name: 'Tasks actions' });
+    await page.getByRole('tab', { name: 'Todos' }).focus();
+    await page.keyboard.press('Shift+F10');
+    const menu = page.getByRole('menu', { name: 'Tab actions' });
     await menu.waitFor();
     await page.keyboard.press('Escape');
     await menu.waitFor({ state: 'detached' });
@@ -283,11 +290,15 @@ describe('overlays', () => {
     await panel.waitFor({ state: 'detached' });
   });
 
-  it('searches and chooses menu items by keyboard', async () => {
+  it('moves through menu items by keyboard, wrapping, and chooses with Enter', async () => {
     const page = await openApp('#/todos');
     await page.getByRole('button', { name: 'Tabs and workspace actions' }).click();
+    const menu = page.getByRole('menu', { name: 'Tabs and workspace actions' });
+    await page.keyboard.press('ArrowUp');
+    expect(await menu.locator('.active').textContent()).toContain('Back up');
     await page.keyboard.press('ArrowDown');
     await page.keyboard.press('Enter');
+    await menu.waitFor({ state: 'detached' });
     await expect.poll(() => tabCaptions(page)).toEqual(['Todos', 'Todos']);
   });
 

@@ -152,9 +152,13 @@ export class TooltipHost {
   hide(element?: Element): void {
     if (element !== undefined && element !== this.#owner) return;
     this.#cancel();
-    if (this.shown !== null) this.#closedAt = performance.now();
-    this.shown = null;
     this.#owner = null;
+    if (this.shown === null) return;
+    this.#closedAt = performance.now();
+    // A blur can arrive while the view tears the element down; the write waits for that to end.
+    queueMicrotask(() => {
+      if (this.#owner === null) this.shown = null;
+    });
   }
 
   #cancel(): void {
