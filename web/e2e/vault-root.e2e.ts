@@ -12,26 +12,31 @@ const UNLOCK_FAILED = 'Could not unlock. Check your passphrase or restore a vali
 const POLL = { timeout: 20000 };
 const RESTORE_FAILED = 'Restore failed. Check the app, passphrase and backup. Your current vault was kept.';
 
-/** The stored envelope, read straight from the page's IndexedDB. */
-function storedEnvelope(page: Page): Promise<string | null> {
+/** A key of the vault's object store, read straight from the page's IndexedDB. */
+function storedValue(page: Page, key: string): Promise<unknown> {
   return page.evaluate(
-    async () =>
+    async (name) =>
       // Opening a database that does not exist yet would create it without its store.
       !(await indexedDB.databases()).some((database) => database.name === 'nuvra-todo-v1')
         ? null
-        : new Promise<string | null>((resolve, reject) => {
-        const open = indexedDB.open('nuvra-todo-v1', 1);
-        open.onerror = () => reject(new Error('cannot open'));
-        open.onsuccess = () => {
-          const read = open.result.transaction('vault', 'readonly').objectStore('vault').get('current');
-          read.onsuccess = () => {
-            open.result.close();
-            resolve((read.result as string | undefined) ?? null);
-          };
-          read.onerror = () => reject(new Error('cannot read'));
-        };
-      }),
+        : new Promise<unknown>((resolve, reject) => {
+            const open = indexedDB.open('nuvra-todo-v1', 1);
+            open.onerror = () => reject(new Error('cannot open'));
+            open.onsuccess = () => {
+              const read = open.result.transaction('vault', 'readonly').objectStore('vault').get(name);
+              read.onsuccess = () => {
+                open.result.close();
+                resolve(read.result ?? null);
+              };
+              read.onerror = () => reject(new Error('cannot read'));
+            };
+          }),
+    key,
   );
+}
+
+function storedEnvelope(page: Page): Promise<string | null> {
+  return storedValue(page, 'current') as Promise<string | null>;
 }
 
 describe('vault root view', () => {
@@ -109,14 +114,14 @@ describe('vault root view', () => {
   it('creates a device-protected vault on the first start without a prompt and reopens it silently', async () => {
     const page = await newPage(await newContext());
     await page.goto(`${app.origin}/`);
-    await page.locator('[data-nuvra-workspace]').waitFor();
+    await page.locator('[data-page-region]').waitFor();
     expect(await page.locator('input[type=password]').count()).toBe(0);
-    expect(await page.locator('[data-protected]').getAttribute('data-protected')).toBe('false');
+    expect(await storedValue(page, 'device-access')).not.toBeNull();
     const created = await storedEnvelope(page);
     expect(created).toMatch(/^\{"version":1,"app":"todo"/);
 
     await page.reload();
-    await page.locator('[data-nuvra-workspace]').waitFor();
+    await page.locator('[data-page-region]').waitFor();
     expect(await page.locator('input[type=password]').count()).toBe(0);
     expect(await storedEnvelope(page)).toBe(created);
   });

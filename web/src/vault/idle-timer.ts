@@ -8,31 +8,21 @@ export function idleExpired(now: number, lastActivity: number, limit: number = I
   return now - lastActivity >= limit;
 }
 
-export interface IdleWatch {
-  /** Records a pointer or key press. */
-  touch(): void;
-  stop(): void;
-}
-
 /**
- * Calls `onIdle` on the first tick at which `armed()` holds and no activity
- * was recorded for `limit` ms. `now` and the interval come from the platform.
+ * Calls `onIdle` on every tick at which `armed()` holds and `lastActivity()`
+ * (the last pointer or key press, or the last open) is `limit` ms or more ago.
+ * Returns the function that stops the ticks.
  */
 export function watchIdle(options: {
   now: () => number;
+  lastActivity: () => number;
   armed: () => boolean;
   onIdle: () => void;
   limit?: number;
   tick?: number;
-}): IdleWatch {
-  let lastActivity = options.now();
+}): () => void {
   const handle = setInterval(() => {
-    if (options.armed() && idleExpired(options.now(), lastActivity, options.limit)) options.onIdle();
+    if (options.armed() && idleExpired(options.now(), options.lastActivity(), options.limit)) options.onIdle();
   }, options.tick ?? IDLE_TICK_MS);
-  return {
-    touch: () => {
-      lastActivity = options.now();
-    },
-    stop: () => clearInterval(handle),
-  };
+  return () => clearInterval(handle);
 }

@@ -124,14 +124,15 @@ describe('inactivity lock', () => {
     expect(idleExpired(1000 + elapsed, 1000)).toBe(expired);
   });
 
-  it('fires on the first tick five minutes after the last input, only while armed', () => {
+  it('fires on the ticks five minutes after the last input, only while armed', () => {
     vi.useFakeTimers();
     let armed = true;
+    let lastActivity = Date.now();
     const onIdle = vi.fn();
-    const watch = watchIdle({ now: () => Date.now(), armed: () => armed, onIdle });
+    const stop = watchIdle({ now: () => Date.now(), lastActivity: () => lastActivity, armed: () => armed, onIdle });
 
     vi.advanceTimersByTime(200000);
-    watch.touch();
+    lastActivity = Date.now();
     vi.advanceTimersByTime(299000);
     expect(onIdle).not.toHaveBeenCalled();
     vi.advanceTimersByTime(1000);
@@ -142,7 +143,7 @@ describe('inactivity lock', () => {
     vi.advanceTimersByTime(600000);
     expect(onIdle).not.toHaveBeenCalled();
 
-    watch.stop();
+    stop();
     armed = true;
     vi.advanceTimersByTime(600000);
     expect(onIdle).not.toHaveBeenCalled();
