@@ -134,6 +134,14 @@ describe('vault root view', () => {
     const rekeyed = await storedEnvelope(page);
     expect(JSON.parse(rekeyed!).salt).not.toBe(JSON.parse(before!).salt);
 
+    await page.getByRole('button', { name: 'Restore an encrypted backup' }).click();
+    const restore = page.getByRole('dialog', { name: 'Restore an encrypted backup' });
+    await restore.getByText('Unlock your current vault first.').waitFor();
+    await restore.getByLabel('Backup file').setInputFiles({ name: 'b.nuvra', mimeType: 'application/json', buffer: Buffer.from(rekeyed!) });
+    await restore.getByLabel('I understand this replaces the current vault').check();
+    expect(await restore.getByRole('button', { name: 'Restore backup' }).isDisabled()).toBe(true);
+    await restore.getByRole('button', { name: 'Cancel' }).click();
+
     await unlock(page, WRONG);
     await expect.poll(() => page.getByRole('alert').textContent(), POLL).toBe(UNLOCK_FAILED);
     expect(await page.getByLabel('Passphrase').inputValue()).toBe('');
@@ -200,6 +208,32 @@ describe('vault root view', () => {
     });
     await page.getByRole('heading', { name: 'Settings' }).waitFor();
     expect(await page.getByRole('switch', { name: 'Password protection' }).isChecked()).toBe(false);
+  });
+
+  it('keeps device protection when another window saved first, and cancels a device backup without its passphrase', async () => {
+    const context = await newContext();
+    const first = await newPage(context);
+    await openUnlocked(first);
+    const second = await newPage(context);
+    await openUnlocked(second);
+    const initial = await storedEnvelope(first);
+    await first.getByRole('radio', { name: 'Dark' }).check();
+    await expect.poll(() => storedEnvelope(first), POLL).not.toBe(initial);
+    const saved = await storedEnvelope(first);
+
+    await second.getByRole('switch', { name: 'Password protection' }).click();
+    const prompt = second.getByRole('dialog', { name: 'Turn on password protection' });
+    await prompt.getByLabel('New passphrase').fill(PASSPHRASE);
+    await prompt.getByLabel('Repeat passphrase').fill(PASSPHRASE);
+    await prompt.getByRole('button', { name: 'Continue' }).click();
+    await second.getByText('Another window changed this vault. Reopen it and try again.').waitFor();
+    expect(await second.getByRole('switch', { name: 'Password protection' }).isChecked()).toBe(false);
+    expect(await storedEnvelope(second)).toBe(saved);
+    expect(await storedValue(second, 'device-access')).not.toBeNull();
+
+    await first.getByRole('button', { name: 'Export backup' }).click();
+    await first.getByRole('dialog', { name: 'Choose a backup passphrase' }).getByRole('button', { name: 'Cancel' }).click();
+    await first.getByText('Backup cancelled').waitFor();
   });
 
   it('locks with Ctrl+Shift+L only when protected', async () => {
