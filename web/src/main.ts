@@ -1,6 +1,7 @@
 import { mount } from 'svelte';
 import './ui/styles/tokens.css';
 import './ui/styles/base.css';
+import './vault/forms.css';
 import App from './App.svelte';
 
 // Until the vault says otherwise, the page follows the system's theme.

@@ -20,6 +20,7 @@ import {
   openStore,
   readCurrent,
   readDeviceAccess,
+  setDeviceAccess,
   VaultConflictError,
   writeVault,
   type VaultStore,
@@ -36,6 +37,15 @@ export interface LifecycleHooks {
   hidden(): boolean;
   /** The save found that another window changed the vault. */
   onConflict(message: string): void;
+  /** A save landed. */
+  onSaved?(): void;
+}
+
+/** A checked backup: its envelope text and the key its passphrase derives. */
+export interface CheckedBackup {
+  text: string;
+  key: CryptoKey;
+  salt: string;
 }
 
 const encoder = new TextEncoder();
@@ -56,6 +66,15 @@ export class VaultLifecycle {
 
   get hasVault(): boolean {
     return this.storedText !== null;
+  }
+
+  get hasKey(): boolean {
+    return this.key !== null && this.salt !== null;
+  }
+
+  /** The envelope last read or written: the expected value of the next write. */
+  get stored(): string | null {
+    return this.storedText;
   }
 
   /** Opens the store and reads the stored envelope; tells whether to open without asking. */
@@ -118,11 +137,79 @@ export class VaultLifecycle {
     }
   }
 
+  /** Invalidates an open in progress, so it cannot mount the application. */
+  invalidate(): void {
+    this.generation++;
+  }
+
   /** Invalidates an open in progress and forgets the key. */
   lock(): void {
-    this.generation++;
+    this.invalidate();
     this.key = null;
     this.salt = null;
+  }
+
+  /** Reads the stored envelope as it is now, without adopting it. */
+  readStored(): Promise<string | null> {
+    return readCurrent(this.requireStore());
+  }
+
+  /** Device protection: stores the open key so this device opens the vault without asking. */
+  async keepDeviceAccess(): Promise<void> {
+    const { key, salt } = this.requireKey();
+    await setDeviceAccess(this.requireStore(), this.storedText, { key, salt });
+  }
+
+  /**
+   * Password protection: re-encrypts the stored document under a key from
+   * `passphrase` and removes the device key, refusing when another window
+   * saved since this one read the vault.
+   */
+  async rekey(passphrase: string): Promise<void> {
+    const store = this.requireStore();
+    const { key } = this.requireKey();
+    if ((await readCurrent(store)) !== this.storedText || this.storedText === null) {
+      throw new VaultError('Another window changed this vault. Reopen it and try again.');
+    }
+    const next = await newKey(passphrase);
+    const plaintext = await decryptEnvelope(this.parseEnvelope(this.storedText), key);
+    const text = envelopeText(await encryptDocument(plaintext, next.key, next.salt));
+    await writeVault(store, this.storedText, text, this.legacyText, null);
+    this.storedText = text;
+    this.key = next.key;
+    this.salt = next.salt;
+    this.legacyText = null;
+  }
+
+  /** The stored document re-encrypted under a key from `passphrase`; the open key never leaves. */
+  async reencrypted(passphrase: string): Promise<string> {
+    const { key } = this.requireKey();
+    if (this.storedText === null) throw new VaultError('Open your space first');
+    const next = await newKey(passphrase);
+    const plaintext = await decryptEnvelope(this.parseEnvelope(this.storedText), key);
+    return envelopeText(await encryptDocument(plaintext, next.key, next.salt));
+  }
+
+  /** Parses and decrypts a backup with its passphrase and checks the document inside. */
+  async checkBackup(text: string, passphrase: string): Promise<CheckedBackup> {
+    const envelope = this.parseEnvelope(text);
+    const key = await deriveKey(passphrase, envelope.salt);
+    const plaintext = decoder.decode(await decryptEnvelope(envelope, key));
+    this.engine.call('vault.validate', { document: JSON.parse(plaintext) as unknown, kind: APP_KIND });
+    return { text, key, salt: envelope.salt };
+  }
+
+  /** Replaces the stored vault with a checked backup, when `current` is still `expected`. */
+  async replaceWith(expected: string | null, backup: CheckedBackup, deviceAccess: boolean): Promise<void> {
+    await writeVault(
+      this.requireStore(),
+      expected,
+      backup.text,
+      null,
+      deviceAccess ? { key: backup.key, salt: backup.salt } : null,
+    );
+    this.storedText = backup.text;
+    this.legacyText = null;
   }
 
   /** The save function of the write path: encrypt under the kept key, compare-and-swap. */
@@ -138,10 +225,16 @@ export class VaultLifecycle {
     }
     this.storedText = text;
     this.legacyText = null;
+    this.hooks.onSaved?.();
   };
 
   private parseEnvelope(text: string): Envelope {
     return this.engine.call<Envelope>('vault.parseEnvelope', { text, kind: APP_KIND });
+  }
+
+  private requireKey(): { key: CryptoKey; salt: string } {
+    if (this.key === null || this.salt === null) throw new VaultError('Open your space first');
+    return { key: this.key, salt: this.salt };
   }
 
   private requireStore(): VaultStore {

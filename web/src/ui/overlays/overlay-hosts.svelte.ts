@@ -1,0 +1,213 @@
+// The window's overlay hosts: one stack that Escape closes from the top, and
+// one menu, one confirm dialog and one tooltip that any view can open. The
+// shell draws them; views only call these.
+import type { MenuRequest } from './menu-model';
+import { OverlayStack } from './overlay-stack';
+import { keyChips } from './key-chips';
+import { placeTooltip } from './placement';
+
+export const overlayStack = new OverlayStack();
+
+/** Whether Command is the `mod` key on this machine. */
+export const applePlatform = typeof navigator !== 'undefined' && /Mac|iPhone|iPad/.test(navigator.platform);
+
+export interface Point {
+  readonly x: number;
+  readonly y: number;
+}
+
+export interface OpenMenu {
+  readonly request: MenuRequest;
+  readonly anchor: HTMLElement | null;
+  readonly point: Point;
+  readonly serial: number;
+}
+
+let menuSerial = 0;
+
+export class MenuHost {
+  current = $state<OpenMenu | null>(null);
+  readonly #holder = overlayStack.holder();
+
+  /** Opens a menu at an element (below its lower-left corner) or at a point; an open menu closes first. */
+  open(target: HTMLElement | Point, request: MenuRequest): void {
+    if (this.current !== null) this.close(false);
+    const anchor = target instanceof HTMLElement ? target : null;
+    const box = anchor?.getBoundingClientRect();
+    const point = box ? { x: box.left, y: box.bottom + 4 } : (target as Point);
+    this.current = { request, anchor, point, serial: ++menuSerial };
+    this.#holder.set(() => this.close(), 'menu');
+  }
+
+  /** Closes the menu and hands focus back to its anchor when that is still there. */
+  close(restoreFocus = true): void {
+    const open = this.current;
+    if (open === null) return;
+    this.current = null;
+    this.#holder.clear();
+    if (restoreFocus && open.anchor?.isConnected) open.anchor.focus({ preventScroll: true });
+  }
+
+  isOpen(): boolean {
+    return this.current !== null;
+  }
+}
+
+export const menus = new MenuHost();
+
+export interface ConfirmRequest {
+  readonly title: string;
+  readonly text?: string;
+  readonly secondText?: string;
+  readonly input?: {
+    readonly label: string;
+    readonly placeholder?: string;
+    readonly initial?: string;
+    readonly required?: boolean;
+  };
+  readonly confirmLabel?: string;
+  readonly danger?: boolean;
+  readonly alternative?: { readonly label: string; readonly value: unknown };
+}
+
+export interface ConfirmResult {
+  readonly ok: boolean;
+  readonly value?: string;
+  readonly alt?: unknown;
+}
+
+interface PendingConfirm {
+  readonly request: ConfirmRequest;
+  readonly resolve: (result: ConfirmResult) => void;
+  readonly returnFocus: Element | null;
+  readonly serial: number;
+}
+
+let confirmSerial = 0;
+
+export class ConfirmHost {
+  current = $state<PendingConfirm | null>(null);
+  readonly #holder = overlayStack.holder();
+
+  /** Asks; a request still open is answered as not confirmed first. */
+  ask(request: ConfirmRequest): Promise<ConfirmResult> {
+    this.answer({ ok: false });
+    return new Promise((resolve) => {
+      this.current = { request, resolve, returnFocus: document.activeElement, serial: ++confirmSerial };
+      this.#holder.set(() => this.answer({ ok: false }), 'dialog');
+    });
+  }
+
+  answer(result: ConfirmResult): void {
+    const pending = this.current;
+    if (pending === null) return;
+    this.current = null;
+    this.#holder.clear();
+    if (pending.returnFocus instanceof HTMLElement && pending.returnFocus.isConnected) {
+      pending.returnFocus.focus({ preventScroll: true });
+    }
+    pending.resolve(result);
+  }
+}
+
+export const confirms = new ConfirmHost();
+
+export type TooltipSpec = string | { readonly text: string; readonly combo?: string } | null | undefined;
+
+export interface ShownTooltip {
+  readonly text: string;
+  readonly chips: readonly string[];
+  readonly x: number;
+  readonly y: number;
+  readonly side: 'below' | 'above';
+}
+
+const TOOLTIP_DELAY_MS = 500;
+/** Moving from one tooltip to the next within this time shows the next at once. */
+const TOOLTIP_WARM_MS = 300;
+
+export class TooltipHost {
+  shown = $state<ShownTooltip | null>(null);
+  #timer: ReturnType<typeof setTimeout> | null = null;
+  #closedAt = -Infinity;
+  #owner: Element | null = null;
+  readonly #canHover = typeof matchMedia === 'undefined' || matchMedia('(hover: hover)').matches;
+
+  show(element: Element, spec: TooltipSpec): void {
+    if (!this.#canHover || !spec) return;
+    this.#cancel();
+    const text = typeof spec === 'string' ? spec : spec.text;
+    const combo = typeof spec === 'string' ? undefined : spec.combo;
+    const delay = performance.now() - this.#closedAt < TOOLTIP_WARM_MS ? 0 : TOOLTIP_DELAY_MS;
+    this.#owner = element;
+    this.#timer = setTimeout(() => {
+      this.#timer = null;
+      if (!element.isConnected) return;
+      const box = element.getBoundingClientRect();
+      const at = placeTooltip(box, window.innerHeight);
+      this.shown = { text, chips: combo ? keyChips(combo, applePlatform) : [], ...at };
+    }, delay);
+  }
+
+  hide(element?: Element): void {
+    if (element !== undefined && element !== this.#owner) return;
+    this.#cancel();
+    this.#owner = null;
+    if (this.shown === null) return;
+    this.#closedAt = performance.now();
+    // A blur can arrive while the view tears the element down; the write waits for that to end.
+    queueMicrotask(() => {
+      if (this.#owner === null) this.shown = null;
+    });
+  }
+
+  #cancel(): void {
+    if (this.#timer !== null) clearTimeout(this.#timer);
+    this.#timer = null;
+  }
+}
+
+export const tooltips = new TooltipHost();
+
+/** Gives an element the window's tooltip: on pointer enter or focus, gone on leave, blur or press. */
+export function tooltip(node: HTMLElement, spec: TooltipSpec) {
+  let current = spec;
+  const show = () => tooltips.show(node, current);
+  const hide = () => tooltips.hide(node);
+  node.addEventListener('pointerenter', show);
+  node.addEventListener('focus', show);
+  node.addEventListener('pointerleave', hide);
+  node.addEventListener('blur', hide);
+  node.addEventListener('pointerdown', hide);
+  return {
+    update(next: TooltipSpec) {
+      current = next;
+    },
+    destroy() {
+      hide();
+      node.removeEventListener('pointerenter', show);
+      node.removeEventListener('focus', show);
+      node.removeEventListener('pointerleave', hide);
+      node.removeEventListener('blur', hide);
+      node.removeEventListener('pointerdown', hide);
+    },
+  };
+}
+
+/** The one polite live region of the window. */
+export class Announcer {
+  text = $state('');
+  #timer: ReturnType<typeof setTimeout> | null = null;
+
+  announce(message: string): void {
+    // Clearing first makes a repeated message heard again.
+    this.text = '';
+    if (this.#timer !== null) clearTimeout(this.#timer);
+    this.#timer = setTimeout(() => {
+      this.#timer = null;
+      this.text = message;
+    }, 30);
+  }
+}
+
+export const announcer = new Announcer();
