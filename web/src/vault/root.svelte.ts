@@ -98,6 +98,8 @@ export class VaultRoot {
 
   private readonly lifecycle: VaultLifecycle;
   private app: OpenedApp | null = null;
+  /** An automatic open finished while the window was hidden; it runs again once visible. */
+  private autoOpenWaiting = false;
 
   constructor(
     private readonly engine: EngineClient,
@@ -147,6 +149,7 @@ export class VaultRoot {
       const opened = await this.lifecycle.open({ auto, passphrase, repeat });
       s.hasVault = this.lifecycle.hasVault;
       if (opened !== null) this.mount(opened);
+      else if (auto && this.platform.hidden()) this.autoOpenWaiting = true;
     } catch (error) {
       s.hasVault = this.lifecycle.hasVault;
       s.error = messageOf(error) || 'Could not create vault';
@@ -268,6 +271,18 @@ export class VaultRoot {
     } catch (error) {
       s.error = messageOf(error) || MESSAGES.hiddenFlush;
     }
+  }
+
+  /**
+   * The window became visible. A device-protected vault whose automatic open
+   * was held back while hidden opens now: its lock screen would ask for a
+   * passphrase the user never chose.
+   */
+  async windowShown(): Promise<void> {
+    const s = this.state;
+    if (!this.autoOpenWaiting || s.unlocked || s.busy) return;
+    this.autoOpenWaiting = false;
+    await this.open(true);
   }
 
   async closeRequest(): Promise<void> {
