@@ -84,10 +84,10 @@ describe('routes', () => {
   it('opens Settings at #/settings and keeps the active tab route', async () => {
     const page = await openApp('#/todos/today');
     await visit(page, '#/settings');
-    await page.getByRole('region', { name: 'Settings' }).waitFor();
+    await page.locator('[data-settings-panel]').waitFor();
     await expect.poll(() => hash(page)).toBe('#/todos/today');
     await page.getByRole('button', { name: 'Back to tasks' }).click();
-    await page.getByRole('region', { name: 'Settings' }).waitFor({ state: 'detached' });
+    await page.locator('[data-settings-panel]').waitFor({ state: 'detached' });
   });
 
   it('goes back and forward through the history', async () => {
@@ -144,9 +144,9 @@ describe('rail', () => {
     await expect.poll(() => page.getAttribute('html', 'data-theme')).not.toBe(before);
 
     await rail.getByRole('button', { name: 'Settings' }).click();
-    await page.getByRole('region', { name: 'Settings' }).waitFor();
+    await page.locator('[data-settings-panel]').waitFor();
     await rail.getByRole('button', { name: 'Today' }).click();
-    await page.getByRole('region', { name: 'Settings' }).waitFor({ state: 'detached' });
+    await page.locator('[data-settings-panel]').waitFor({ state: 'detached' });
 
     await rail.getByRole('button', { name: 'Lock' }).click();
     const prompt = page.getByRole('dialog');
@@ -164,7 +164,7 @@ describe('rail', () => {
     await page.getByRole('button', { name: 'Exit focus mode' }).click();
     await page.locator('[data-sidebar]').waitFor();
     await page.keyboard.press('Control+Comma');
-    await page.getByRole('region', { name: 'Settings' }).waitFor();
+    await page.locator('[data-settings-panel]').waitFor();
   });
 
   it('rearranges tools by keyboard and menu and keeps the arrangement after a reload', async () => {
