@@ -51,9 +51,17 @@ describe('shell screenshots', () => {
       await page.getByRole('button', { name: 'Tabs and workspace actions' }).click();
       await page.waitForSelector('[role="menu"]');
       await page.screenshot({ path: new URL(`${name}-menu-panel.png`, shotsDir).pathname });
+      await page.keyboard.press('Escape');
+      await page.keyboard.press('Control+Comma');
+      await page.waitForSelector('[data-settings-panel]');
+      await page.screenshot({ path: new URL(`${name}-settings.png`, shotsDir).pathname });
     } else {
       await page.getByRole('button', { name: 'Show sidebar' }).click();
       await page.screenshot({ path: new URL(`${name}-sidebar.png`, shotsDir).pathname });
+      await page.mouse.click(385, 600);
+      await page.getByRole('button', { name: 'Tasks actions' }).click();
+      await page.waitForSelector('[role="menu"]');
+      await page.screenshot({ path: new URL(`${name}-menu-sheet.png`, shotsDir).pathname });
     }
   });
 });

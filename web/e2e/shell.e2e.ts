@@ -84,10 +84,10 @@ describe('routes', () => {
   it('opens Settings at #/settings and keeps the active tab route', async () => {
     const page = await openApp('#/todos/today');
     await visit(page, '#/settings');
-    await page.getByRole('region', { name: 'Settings' }).waitFor();
+    await page.locator('[data-settings-panel]').waitFor();
     await expect.poll(() => hash(page)).toBe('#/todos/today');
     await page.getByRole('button', { name: 'Back to tasks' }).click();
-    await page.getByRole('region', { name: 'Settings' }).waitFor({ state: 'detached' });
+    await page.locator('[data-settings-panel]').waitFor({ state: 'detached' });
   });
 
   it('goes back and forward through the history', async () => {
@@ -144,9 +144,9 @@ describe('rail', () => {
     await expect.poll(() => page.getAttribute('html', 'data-theme')).not.toBe(before);
 
     await rail.getByRole('button', { name: 'Settings' }).click();
-    await page.getByRole('region', { name: 'Settings' }).waitFor();
+    await page.locator('[data-settings-panel]').waitFor();
     await rail.getByRole('button', { name: 'Today' }).click();
-    await page.getByRole('region', { name: 'Settings' }).waitFor({ state: 'detached' });
+    await page.locator('[data-settings-panel]').waitFor({ state: 'detached' });
 
     await rail.getByRole('button', { name: 'Lock' }).click();
     const prompt = page.getByRole('dialog');
@@ -155,7 +155,7 @@ describe('rail', () => {
     await prompt.waitFor({ state: 'detached' });
   });
 
-  it('enters and leaves focus mode from the workspace menu', async () => {
+  it('enters and leaves focus mode from the workspace menu and opens Settings by key', async () => {
     const page = await openApp('#/todos');
     await page.getByRole('button', { name: 'Tabs and workspace actions' }).click();
     await page.getByRole('menuitem', { name: 'Enter focus mode' }).click();
@@ -163,6 +163,8 @@ describe('rail', () => {
     expect(await page.locator('[data-rail-tool]').count()).toBe(0);
     await page.getByRole('button', { name: 'Exit focus mode' }).click();
     await page.locator('[data-sidebar]').waitFor();
+    await page.keyboard.press('Control+Comma');
+    await page.locator('[data-settings-panel]').waitFor();
   });
 
   it('rearranges tools by keyboard and menu and keeps the arrangement after a reload', async () => {
@@ -302,7 +304,7 @@ describe('overlays', () => {
     await expect.poll(() => tabCaptions(page)).toEqual(['Todos', 'Todos']);
   });
 
-  it('undoes a transaction from its toast, and only while it is the newest', async () => {
+  it('undoes a transaction from its toast, only while it is the newest, and renames a project from its crumb', async () => {
     const page = await openApp('#/todos');
     const sidebar = page.locator('[data-sidebar]');
     for (const name of ['Garden', 'House']) {
@@ -320,6 +322,15 @@ describe('overlays', () => {
     await sidebar.getByRole('link', { name: 'House' }).waitFor({ state: 'detached' });
     expect(await sidebar.getByRole('link', { name: 'Garden' }).isVisible()).toBe(true);
     await expect.poll(() => garden.getByRole('button', { name: 'Undo' }).isDisabled()).toBe(false);
+
+    await sidebar.getByRole('link', { name: 'Garden' }).click();
+    await expect.poll(() => hash(page)).toBe('#/todos/p/garden');
+    await expect.poll(() => tabCaptions(page)).toEqual(['Garden']);
+    const name = page.getByRole('textbox', { name: 'Name' });
+    await name.fill('Orchard');
+    await page.keyboard.press('Enter');
+    await sidebar.getByRole('link', { name: 'Orchard' }).waitFor();
+    await expect.poll(() => tabCaptions(page)).toEqual(['Orchard']);
   });
 
   it('keeps a refused or blank project name in the input', async () => {

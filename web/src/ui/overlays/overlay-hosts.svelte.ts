@@ -211,3 +211,74 @@ export class Announcer {
 }
 
 export const announcer = new Announcer();
+
+export interface DatePickerRequest {
+  readonly kind: 'date';
+  readonly label: string;
+  readonly anchor?: HTMLElement | null;
+  readonly point?: Point;
+  /** The current day, marked in the grid. */
+  readonly value?: string | null;
+  /** Offers "No date" (picks nothing); on unless false. */
+  readonly clear?: boolean;
+  onPick(value: string | null): void;
+}
+
+interface OpenPicker {
+  readonly request: DatePickerRequest;
+  readonly serial: number;
+}
+
+let pickerSerial = 0;
+
+export class PickerHost {
+  current = $state<OpenPicker | null>(null);
+  readonly #holder = overlayStack.holder();
+  #buffer = '';
+  #stopBuffering: (() => void) | null = null;
+
+  /** Opens a picker; an open one closes first. Keys typed before its field exists are kept for it. */
+  open(request: DatePickerRequest): void {
+    if (this.current !== null) this.close(false);
+    this.current = { request, serial: ++pickerSerial };
+    this.#holder.set(() => this.close(), 'picker');
+    this.#buffer = '';
+    const onKey = (event: KeyboardEvent) => {
+      if (event.ctrlKey || event.metaKey || event.altKey) return;
+      if (event.key === 'Backspace') this.#buffer = this.#buffer.slice(0, -1);
+      else if ([...event.key].length === 1) this.#buffer += event.key;
+      else return;
+      event.preventDefault();
+    };
+    window.addEventListener('keydown', onKey, true);
+    this.#stopBuffering = () => window.removeEventListener('keydown', onKey, true);
+  }
+
+  /** The field takes what was typed ahead; buffering stops. */
+  takeBuffer(): string {
+    this.#stopBuffering?.();
+    this.#stopBuffering = null;
+    const text = this.#buffer;
+    this.#buffer = '';
+    return text;
+  }
+
+  close(restoreFocus = true): void {
+    const open = this.current;
+    if (open === null) return;
+    this.takeBuffer();
+    this.current = null;
+    this.#holder.clear();
+    const anchor = open.request.anchor;
+    if (restoreFocus && anchor?.isConnected) anchor.focus({ preventScroll: true });
+  }
+
+  pick(value: string | null): void {
+    const open = this.current;
+    if (open === null) return;
+    this.close();
+    open.request.onPick(value);
+  }
+}
+
+export const pickers = new PickerHost();

@@ -97,6 +97,7 @@ export class ShellModel {
   readonly settingsOpen: boolean = $derived(this.layout.settingsOpen);
 
   #rightSerial = 0;
+  #catalogRead = false;
   #settingsOpening = false;
   #settingsReturn: Element | null = null;
   readonly #cleanups: Array<() => void> = [];
@@ -132,8 +133,10 @@ export class ShellModel {
     refreshClock();
     this.#cleanups.push(
       appState.subscribe((held) => {
+        if (held.version === this.version && held.today === this.today && this.#catalogRead) return;
         this.version = held.version;
         this.today = held.today;
+        this.#catalogRead = true;
         this.#refreshCatalog();
       }),
     );
