@@ -5,6 +5,7 @@
 #include "core/engine/document_rules.h"
 #include "core/engine/method_modules.h"
 #include "core/todos/subtask_ops.h"
+#include "core/todos/todo_ops.h"
 #include "core/kernel/json_text.h"
 #include "core/ops/generic_ops.h"
 #include "core/ops/op_error.h"
@@ -37,6 +38,7 @@ Engine::Engine() : types_(kernel::buildProductRegistry()), checks_(productDocume
   ops::registerGenericOps(ops_, types_);
   ops::registerHistoryOps(ops_);
   todos::registerTodoModelOps(ops_);
+  todos::registerTodoOps(ops_);
 }
 
 VaultSession& Engine::open(const Json& document) {
