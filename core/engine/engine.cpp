@@ -4,6 +4,7 @@
 
 #include "core/engine/document_rules.h"
 #include "core/engine/method_modules.h"
+#include "core/todos/organisation_ops.h"
 #include "core/todos/subtask_ops.h"
 #include "core/todos/todo_ops.h"
 #include "core/kernel/json_text.h"
@@ -39,6 +40,7 @@ Engine::Engine() : types_(kernel::buildProductRegistry()), checks_(productDocume
   ops::registerHistoryOps(ops_);
   todos::registerTodoModelOps(ops_);
   todos::registerTodoOps(ops_);
+  todos::registerOrganisationOps(ops_);
 }
 
 VaultSession& Engine::open(const Json& document) {

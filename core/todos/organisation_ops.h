@@ -15,8 +15,8 @@ struct Organisation;
 
 void registerOrganisationOps(ops::OpRegistry& registry);
 
-// Validates `organisation` and writes it back whole into `settings:main`
-// (the record is created when it is missing). For task-set operations too.
+// Validates `organisation` (first broken rule's message) and writes it back
+// whole into `settings:main`. For the task-set operations too.
 void writeOrganisation(ops::TxContext& ctx, const Organisation& organisation);
 
 }  // namespace nuvra::todos
