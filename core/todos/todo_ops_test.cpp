@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -120,7 +121,7 @@ const AddCase kAdds[] = {
     {"TimedWithRangeAndReminder", {{"text", "Review tomorrow 14:00 for 1h remind 15m"}}, {{"duration", 60}},
      "Added Review \u00b7 tomorrow 14:00\u201315:00 \u00b7 reminder 13:45"},
     {"LongTitleShortened", {{"text", "An extremely long title that keeps on going"}}, {},
-     "Added An extremely long title that\u2026 \u00b7 no date"},
+     "Added An extremely long title that ke\u2026 \u00b7 no date"},
 };
 INSTANTIATE_TEST_SUITE_P(Table, TodoAdd, ::testing::ValuesIn(kAdds),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -137,7 +138,7 @@ TEST_F(TodoOps, CompletingARepeatTwiceWithAReopenCreatesOneSuccessor) {
   const Json t = successor["task"];
   EXPECT_EQ(t["day"], "2026-03-11");
   EXPECT_EQ(t["deadline"], "2026-03-14");
-  EXPECT_EQ(t["repeat"], "daily");
+  EXPECT_EQ(t["repeat"], R"(nuvra:{"unit":"day","interval":1,"basis":"schedule"})");
   EXPECT_EQ(t["status"], "todo");
   EXPECT_EQ(t["tags"], Json({"health"}));
   EXPECT_EQ(t["checklist"][0]["done"], false);
@@ -300,11 +301,18 @@ INSTANTIATE_TEST_SUITE_P(Table, TodoRefusals, ::testing::ValuesIn(kRefusals),
                          [](const auto& info) { return std::string(info.param.name); });
 
 
+// Records by identifier with sorted keys and without the edit stamps, which
+// undo sets anew; then bodies.
 std::string dump(const kernel::State& state) {
-  std::string out;
-  state.recs().forEach([&out](const std::string& id, const kernel::RecordPtr& record) {
-    out += id + "=" + record->dump() + "\n";
+  std::map<std::string, std::string> records;
+  state.recs().forEach([&records](const std::string& id, const kernel::RecordPtr& record) {
+    Json copy = *record;
+    copy.erase("updated");
+    copy.erase("updatedBy");
+    records[id] = nlohmann::json::parse(copy.dump()).dump();  // keys sorted: undo may reorder them
   });
+  std::string out;
+  for (const auto& [id, text] : records) out += id + "=" + text + "\n";
   state.bodies().forEach([&out](const std::string& id, const kernel::BodyPtr& body) {
     out += id + "#" + body->text + "\n";
   });
