@@ -25,7 +25,7 @@ kernel::StatePtr vault() {
     record["title"] = "Task " + std::to_string(i);
     record["aliases"] = Json::array();
     record["archived"] = nullptr;
-    record["task"] = Json{{"status", "todo"}, {"done", nullptr}, {"rank", "a" + std::to_string(i)}};
+    record["task"] = Json{{"status", "todo"}, {"done", nullptr}};
     if (i % 3 == 0) record["task"]["day"] = "2026-03-1" + std::to_string(i % 10);
     if (i % 5 == 0) record["reminders"] = Json::array({{{"key", "r1"}, {"offset", -30}}});
     list.push_back(std::make_shared<const Json>(std::move(record)));
