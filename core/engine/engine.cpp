@@ -4,8 +4,10 @@
 
 #include "core/engine/document_rules.h"
 #include "core/engine/method_modules.h"
+#include "core/todos/organisation_ops.h"
 #include "core/todos/subtask_ops.h"
 #include "core/vault/csv_import.h"
+#include "core/todos/todo_ops.h"
 #include "core/kernel/json_text.h"
 #include "core/ops/generic_ops.h"
 #include "core/ops/op_error.h"
@@ -39,6 +41,8 @@ Engine::Engine() : types_(kernel::buildProductRegistry()), checks_(productDocume
   ops::registerHistoryOps(ops_);
   todos::registerTodoModelOps(ops_);
   vault::registerImportOps(ops_);
+  todos::registerTodoOps(ops_);
+  todos::registerOrganisationOps(ops_);
 }
 
 VaultSession& Engine::open(const Json& document) {
