@@ -11,6 +11,7 @@ void registerAllMethods(MethodTable& table) {
   registerDatesMethods(table);
   registerOpsMethods(table);
   registerTodosMethods(table);
+  registerRemindersMethods(table);
 }
 
 }  // namespace nuvra::engine
