@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "core/ops/op_error.h"
+#include "core/todos/organisation_rules.h"
 #include "core/todos/todo_rules.h"
 #include "core/vault/record_rules.h"
 
@@ -14,6 +16,7 @@ vault::DocumentRules productDocumentRules() {
     std::vector<const Json*> records;
     records.reserve(document["recs"].size());
     for (const Json& record : document["recs"]) records.push_back(&record);
+    for (const Json* record : records) todos::checkPlanningFields(*record);
     todos::checkTodoRecords(records);
   });
   return rules;
@@ -23,7 +26,13 @@ DocumentChecks productDocumentChecks() {
   DocumentChecks checks;
   checks.record = [](const Json& record) {
     std::string verdict = vault::validateRecord(record);
-    return verdict.empty() ? verdict : "Invalid record: " + verdict;
+    if (!verdict.empty()) return "Invalid record: " + verdict;
+    try {
+      todos::checkPlanningFields(record);
+    } catch (const ops::OpError& e) {
+      return e.message();
+    }
+    return verdict;
   };
   checks.whole = [](const kernel::State& state) { todos::checkTodoRecords(state); };
   return checks;

@@ -4,6 +4,7 @@
 
 #include "core/engine/document_rules.h"
 #include "core/engine/method_modules.h"
+#include "core/todos/organisation_ops.h"
 #include "core/reminders/reminder_ops.h"
 #include "core/todos/subtask_ops.h"
 #include "core/kernel/json_text.h"
@@ -38,6 +39,7 @@ Engine::Engine() : types_(kernel::buildProductRegistry()), checks_(productDocume
   ops::registerGenericOps(ops_, types_);
   ops::registerHistoryOps(ops_);
   todos::registerTodoModelOps(ops_);
+  todos::registerOrganisationOps(ops_);
   reminders::registerReminderOps(ops_);
 }
 

@@ -11,6 +11,8 @@ void registerAllMethods(MethodTable& table) {
   registerDatesMethods(table);
   registerOpsMethods(table);
   registerTodosMethods(table);
+  registerRepeatMethods(table);
+  registerQuickAddMethods(table);
   registerRemindersMethods(table);
 }
 

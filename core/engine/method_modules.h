@@ -16,6 +16,8 @@ void registerTextMethods(MethodTable& table);
 void registerDatesMethods(MethodTable& table);
 void registerOpsMethods(MethodTable& table);
 void registerTodosMethods(MethodTable& table);
+void registerRepeatMethods(MethodTable& table);
+void registerQuickAddMethods(MethodTable& table);
 void registerRemindersMethods(MethodTable& table);
 
 }  // namespace nuvra::engine

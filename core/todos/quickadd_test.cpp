@@ -1,0 +1,209 @@
+#include "core/todos/quickadd.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/kernel/json_text.h"
+
+namespace nuvra::todos {
+namespace {
+
+const std::string kToday = "2026-03-10";  // a Tuesday
+
+Json page(const std::string& id, const std::string& title, const std::string& key, const std::string& value,
+          const std::string& created = "2026-01-01T00:00:00") {
+  const std::string type = id.substr(0, id.find(':'));
+  return {{"id", id}, {"type", type}, {"title", title}, {key, value}, {"created", created}, {"archived", nullptr}};
+}
+
+kernel::StatePtr sampleState() {
+  Json archived = page("person:old", "Olga Old", "handle", "olga");
+  archived["archived"] = "2026-01-01T00:00:00";
+  Json me = page("person:me", "Mervo Me", "handle", "mervo");
+  me["isYou"] = true;
+  return kernel::makeStateFromJson(Json::array({
+      page("place:home", "Home", "tag", "home"),
+      page("place:home2", "Second home", "tag", "Home", "2026-02-01T00:00:00"),
+      page("project:office", "Office", "tag", "office"),
+      page("person:ana", "Ana Novak", "handle", "ana"),
+      page("person:bojan", "Bojan Kranjc", "handle", "bojan"),
+      page("person:maja1", "Maja Kos", "handle", "majak"),
+      page("person:maja2", "Maja Zupan", "handle", "majaz"),
+      page("person:zan", "Žan Kos", "handle", "zan"),
+      page("org:acme", "Acme d.o.o.", "handle", "acme"),
+      archived,
+      me,
+  }));
+}
+
+// Chips written "kind[start,end)raw=value", joined by blanks.
+std::string chipsText(const Json& chips) {
+  std::string out;
+  for (const Json& chip : chips) {
+    if (!out.empty()) out += ' ';
+    out += chip.value("kind", "") + "[" + std::to_string(chip.value("start", 0)) + "," +
+           std::to_string(chip.value("end", 0)) + ")" + chip.value("raw", "");
+    if (chip.contains("value")) out += "=" + chip.value("value", "");
+  }
+  return out;
+}
+
+struct LineCase {
+  std::string text;
+  std::string title;
+  // The found fields as compact JSON, without kind, title, people and chips.
+  std::string fields;
+  std::string chips;
+  std::string people = "[]";
+  std::string kind = "todo";
+};
+
+class QuickAddLineTest : public testing::TestWithParam<LineCase> {};
+
+TEST_P(QuickAddLineTest, ReadsTheLine) {
+  const LineCase& c = GetParam();
+  const kernel::StatePtr state = sampleState();
+  Json got = quickAddToJson(parseQuickAdd(c.text, kToday, state.get()));
+  EXPECT_EQ(got["kind"], c.kind);
+  EXPECT_EQ(got["title"], c.title);
+  EXPECT_EQ(kernel::toJsonText(got["people"]), c.people);
+  EXPECT_EQ(chipsText(got["chips"]), c.chips);
+  for (const char* key : {"kind", "title", "people", "chips", "suggestion"}) got.erase(key);
+  EXPECT_EQ(kernel::toJsonText(got), c.fields);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    English, QuickAddLineTest,
+    testing::Values(
+        LineCase{"Call mum tomorrow 18:00 #home @ana remind 17:30 every week", "Call mum @ana",
+                 R"({"context":"place:home","day":"2026-03-11","time":"18:00","duration":30,)"
+                 R"("reminder":{"at":"2026-03-11T17:30:00"},"repeat":"weekly"})",
+                 "day[9,17)tomorrow=2026-03-11 time[18,23)18:00=18:00 context[24,29)#home=home "
+                 "person[30,34)@ana=ana reminder[35,47)remind 17:30=17:30 repeat[48,58)every week=weekly",
+                 R"(["person:ana"])"},
+        LineCase{"Call Alex #home fri 17:00 remind 1h", "Call Alex",
+                 R"({"context":"place:home","day":"2026-03-13","time":"17:00","duration":30,"reminder":{"offset":-60}})",
+                 "context[10,15)#home=home day[16,19)fri=2026-03-13 time[20,25)17:00=17:00 reminder[26,35)remind 1h=-60"},
+        LineCase{"Pay rent due 1. 12.", "Pay rent", R"({"deadline":"2026-12-01"})",
+                 "deadline[9,19)due 1. 12.=2026-12-01"},
+        LineCase{"Pay rent due 1. 3.", "Pay rent", R"({"deadline":"2027-03-01"})",
+                 "deadline[9,18)due 1. 3.=2027-03-01"},
+        LineCase{"Standup every day 9:30", "Standup",
+                 R"({"day":"2026-03-10","time":"09:30","duration":30,"repeat":"daily"})",
+                 "repeat[8,17)every day=daily time[18,22)9:30=09:30"},
+        LineCase{"Review for 1,5 h tomorrow", "Review", R"({"day":"2026-03-11","duration":90})",
+                 "duration[7,16)for 1,5 h=90 day[17,25)tomorrow=2026-03-11"},
+        LineCase{"Nap for 20minutes", "Nap for 20minutes", "{}", ""},
+        LineCase{"Nap for 20 minutes", "Nap", R"({"duration":20})", "duration[4,18)for 20 minutes=20"},
+        LineCase{"Trip for 2d", "Trip", R"({"duration":2880})", "duration[5,11)for 2d=2880"},
+        LineCase{"Run for 0 min", "Run for 0 min", "{}", ""},
+        LineCase{"Dentist remind at 8:15 thu", "Dentist",
+                 R"({"day":"2026-03-12","reminder":{"at":"2026-03-12T08:15:00"}})",
+                 "reminder[8,22)remind at 8:15=08:15 day[23,26)thu=2026-03-12"},
+        LineCase{"Pills remind 30 min before", "Pills", R"({"reminder":{"offset":-30}})",
+                 "reminder[6,26)remind 30 min before=-30"},
+        LineCase{"Remind me later", "Remind me later", "{}", ""},
+        LineCase{"Meet #unknowntag", "Meet #unknowntag", "{}", "unknown-tag[5,16)#unknowntag=unknowntag"},
+        LineCase{"Two tags #home #office", "Two tags #office", R"({"context":"place:home"})",
+                 "context[9,14)#home=home"},
+        LineCase{"Desk #Office!", "Desk", R"({"context":"project:office"})", "context[5,13)#Office!=office"},
+        LineCase{"Fix #1 bug", "Fix #1 bug", "{}", ""},
+        LineCase{"9:30 10:00 sync", "10:00 sync", R"({"day":"2026-03-10","time":"09:30","duration":30})",
+                 "time[0,4)9:30=09:30"},
+        LineCase{"Call 24:00", "Call 24:00", "{}", ""},
+        LineCase{"Lunch 12.30", "Lunch 12.30", "{}", ""},
+        LineCase{"Run every days", "Run every days", "{}", ""},
+        LineCase{"Call \"fri\"", "Call \"fri\"", "{}", ""},
+        LineCase{"Call mum tomorrow .", "Call mum.", R"({"day":"2026-03-11"})", "day[9,17)tomorrow=2026-03-11"},
+        LineCase{"Ask @ana and @ANA, @acme @nobody", "Ask @ana and @ANA, @acme @nobody", "{}",
+                 "person[4,8)@ana=ana person[19,24)@acme=acme", R"(["person:ana","org:acme"])"},
+        LineCase{"Čaj 😀 jutri", "Čaj 😀", R"({"day":"2026-03-11"})", "day[7,12)jutri=2026-03-11"},
+        LineCase{"  note:  idea for a talk #home tomorrow @ana", "idea for a talk #home tomorrow @ana", "{}",
+                 "person[40,44)@ana=ana", R"(["person:ana"])", "note"},
+        LineCase{"Trip 1. 11. 2027 pack", "Trip pack", R"({"day":"2027-11-01"})", "day[5,16)1. 11. 2027=2027-11-01"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Slovenian, QuickAddLineTest,
+    testing::Values(
+        LineCase{"Pokliči mamo jutri 18:00 #home @ana opomni ob 17:30 vsak teden", "Pokliči mamo @ana",
+                 R"({"context":"place:home","day":"2026-03-11","time":"18:00","duration":30,)"
+                 R"("reminder":{"at":"2026-03-11T17:30:00"},"repeat":"weekly"})",
+                 "day[13,18)jutri=2026-03-11 time[19,24)18:00=18:00 context[25,30)#home=home "
+                 "person[31,35)@ana=ana reminder[36,51)opomni ob 17:30=17:30 repeat[52,62)vsak teden=weekly",
+                 R"(["person:ana"])"},
+        LineCase{"Plačaj račun rok petek", "Plačaj račun", R"({"deadline":"2026-03-13"})",
+                 "deadline[13,22)rok petek=2026-03-13"},
+        LineCase{"Tek za 45 min vsako leto", "Tek", R"({"duration":45,"repeat":"yearly"})",
+                 "duration[4,13)za 45 min=45 repeat[14,24)vsako leto=yearly"},
+        LineCase{"Sestanek pet 9:00 opomni 2 ur prej", "Sestanek",
+                 R"({"day":"2026-03-13","time":"09:00","duration":30,"reminder":{"offset":-120}})",
+                 "day[9,12)pet=2026-03-13 time[13,17)9:00=09:00 reminder[18,34)opomni 2 ur prej=-120"},
+        LineCase{"Kosilo danes vsaki mesec", "Kosilo", R"({"day":"2026-03-10","repeat":"monthly"})",
+                 "day[7,12)danes=2026-03-10 repeat[13,24)vsaki mesec=monthly"},
+        LineCase{"Zdravnik ⏰ 8.15 čet", "Zdravnik", R"({"day":"2026-03-12","reminder":{"at":"2026-03-12T08:15:00"}})",
+                 "reminder[9,15)⏰ 8.15=08:15 day[16,19)čet=2026-03-12"},
+        LineCase{"Vsak dan vaje", "vaje", R"({"repeat":"daily"})", "repeat[0,8)Vsak dan=daily"}));
+
+TEST(QuickAdd, SuggestsOnePersonByShortNameOrHandle) {
+  const kernel::StatePtr state = sampleState();
+  const struct {
+    std::string text;
+    std::string suggestion;  // compact JSON, or empty for none
+  } cases[] = {
+      {"Call bojan tomorrow",
+       R"({"id":"person:bojan","label":"Link @Bojan?","word":"bojan","start":5,"end":10,"insert":"@bojan"})"},
+      {"Lunch with Maja and Ana.",
+       R"({"id":"person:ana","label":"Link @Ana?","word":"Ana","start":20,"end":23,"insert":"@ana"})"},
+      {"Tea with Zan", R"({"id":"person:zan","label":"Link @Žan?","word":"Zan","start":9,"end":12,"insert":"@zan"})"},
+      {"Call @ana about ana", ""},
+      {"Call mervo and olga", ""},
+      {"Call acme", ""},
+      {"Go #bojan", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Json got = quickAddToJson(parseQuickAdd(c.text, kToday, state.get()));
+    EXPECT_EQ(got.contains("suggestion") ? kernel::toJsonText(got["suggestion"]) : "", c.suggestion);
+  }
+  EXPECT_FALSE(parseQuickAdd("Call bojan", kToday, nullptr).suggestion.has_value());
+  EXPECT_FALSE(parseQuickAdd("note: Call bojan", kToday, state.get()).suggestion.has_value());
+}
+
+TEST(QuickAdd, WithoutStateFindsNoRecords) {
+  const QuickAddResult result = parseQuickAdd("Call @ana #home fri", kToday, nullptr);
+  EXPECT_EQ(result.title, "Call @ana #home");
+  EXPECT_FALSE(result.context.has_value());
+  EXPECT_TRUE(result.people.empty());
+  EXPECT_EQ(result.day, std::optional<std::string>("2026-03-13"));
+}
+
+TEST(QuickAdd, TakesChipsBackAndAcceptsSuggestions) {
+  const kernel::StatePtr state = sampleState();
+  const std::string text = "Čaj 😀 fri call bojan";
+  const QuickAddResult first = parseQuickAdd(text, kToday, state.get());
+  ASSERT_EQ(first.chips.size(), 1u);
+  const std::string back = takeBackChip(text, first.chips[0].start, first.chips[0].end);
+  EXPECT_EQ(back, "Čaj 😀 \"fri\" call bojan");
+  const QuickAddResult second = parseQuickAdd(back, kToday, state.get());
+  EXPECT_FALSE(second.day.has_value());
+  EXPECT_EQ(second.title, "Čaj 😀 \"fri\" call bojan");
+  ASSERT_TRUE(second.suggestion.has_value());
+  EXPECT_EQ(acceptSuggestion(back, *second.suggestion), "Čaj 😀 \"fri\" call @bojan");
+
+  const std::string line = "Meet remind 1h before";
+  const QuickAddResult reminded = parseQuickAdd(line, kToday, state.get());
+  ASSERT_EQ(reminded.chips.size(), 1u);
+  EXPECT_EQ(takeBackChip(line, reminded.chips[0].start, reminded.chips[0].end), "Meet \"remind 1h before\"");
+  EXPECT_EQ(parseQuickAdd("Meet \"remind 1h before\"", kToday, state.get()).title, "Meet \"remind 1h before\"");
+  EXPECT_EQ(takeBackChip("ab", 5, 9), "ab\"\"");
+}
+
+TEST(QuickAdd, TheOlderRecordWinsASharedTag) {
+  const kernel::StatePtr state = sampleState();
+  EXPECT_EQ(parseQuickAdd("Sweep #HOME", kToday, state.get()).context, std::optional<std::string>("place:home"));
+}
+
+}  // namespace
+}  // namespace nuvra::todos
