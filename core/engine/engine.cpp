@@ -7,6 +7,7 @@
 #include "core/todos/organisation_ops.h"
 #include "core/reminders/reminder_ops.h"
 #include "core/todos/subtask_ops.h"
+#include "core/todos/todo_ops.h"
 #include "core/kernel/json_text.h"
 #include "core/ops/generic_ops.h"
 #include "core/ops/op_error.h"
@@ -39,6 +40,7 @@ Engine::Engine() : types_(kernel::buildProductRegistry()), checks_(productDocume
   ops::registerGenericOps(ops_, types_);
   ops::registerHistoryOps(ops_);
   todos::registerTodoModelOps(ops_);
+  todos::registerTodoOps(ops_);
   todos::registerOrganisationOps(ops_);
   reminders::registerReminderOps(ops_);
 }

@@ -1,5 +1,7 @@
 #include "core/todos/todo_add.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 
 #include "core/kernel/ids.h"
@@ -9,11 +11,17 @@
 #include "core/ops/op_error.h"
 #include "core/ops/tx_context.h"
 #include "core/todos/dates/calendar.h"
+#include "core/todos/dates/labels.h"
 #include "core/todos/hierarchy.h"
+#include "core/todos/quickadd.h"
 #include "core/todos/rank.h"
+#include "core/todos/reminder_shift.h"
+#include "core/todos/repeat.h"
 #include "core/todos/todo_model.h"
+#include "core/todos/todo_ops_words.h"
 #include "core/todos/todo_patch.h"
 #include "core/todos/todo_rules.h"
+#include "core/todos/todo_view.h"
 
 namespace nuvra::todos {
 namespace {
@@ -28,28 +36,33 @@ std::string text(const Json& object, std::string_view key) {
   return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-bool isPresetRepeat(std::string_view rule) {
-  return rule == "daily" || rule == "weekly" || rule == "monthly" || rule == "yearly" ||
-         rule == "weekdays";
-}
-
-// Accepts a preset word or "nuvra:" followed by a JSON object; the full rule
-// reader refines the structured form.
-void checkRepeat(const Json& repeat) {
-  if (!repeat.is_string()) ops::invalid("Choose a supported repeat rule", "repeat");
-  const std::string rule = repeat.get<std::string>();
-  if (isPresetRepeat(rule)) return;
-  if (rule.rfind("nuvra:", 0) == 0) {
-    const Json parsed = Json::parse(rule.substr(6), nullptr, false);
-    if (parsed.is_object()) return;
-    ops::invalid("Invalid repeat rule", "repeat");
-  }
-  ops::invalid("Choose a supported repeat rule", "repeat");
-}
-
 bool isProjectRecord(const kernel::State& state, const std::string& id) {
   const kernel::RecordPtr record = state.record(id);
   return record && kernel::stringField(*record, "type") == "project";
+}
+
+// The capture line read by the quick-add parser, as its parse result.
+Json parseCaptureText(const std::string& line, const ops::TxContext& ctx) {
+  return quickAddToJson(parseQuickAdd(line, ctx.today(), ctx.state().get()));
+}
+
+// Lays a parsed capture line over the list's defaults.
+void mergeCapture(Json& in, const Json& parsed) {
+  in["text"] = parsed.contains("title") ? parsed.at("title") : Json("");
+  if (given(parsed, "context")) {
+    in["context"] = parsed.at("context");
+  }
+  if (parsed.contains("people") && parsed.at("people").is_array() && !parsed.at("people").empty()) {
+    Json people = in.contains("people") && in.at("people").is_array() ? in.at("people") : Json::array();
+    for (const Json& person : parsed.at("people")) {
+      if (std::find(people.begin(), people.end(), person) == people.end()) people.push_back(person);
+    }
+    in["people"] = people;
+  }
+  if (given(parsed, "day") && !given(parsed, "time")) in.erase("time");
+  for (const char* key : {"day", "time", "duration", "reminder", "deadline", "repeat"}) {
+    if (given(parsed, key)) in[key] = parsed.at(key);
+  }
 }
 
 }  // namespace
@@ -62,10 +75,14 @@ AddedTodo addTodo(ops::TxContext& ctx, const Json& args) {
   }
   Json in = args.contains("defaults") && args.at("defaults").is_object() ? args.at("defaults")
                                                                          : Json::object();
-  if (given(args, "text")) in["text"] = args.at("text");
+  if (given(args, "text")) {
+    if (!args.at("text").is_string()) ops::invalid("A todo can't be empty", "text");
+    mergeCapture(in, parseCaptureText(args.at("text").get<std::string>(), ctx));
+  }
   if (args.contains("fields") && args.at("fields").is_object()) {
     for (const auto& [key, value] : args.at("fields").items()) in[key] = value;
   }
+  const bool explicitDuration = given(in, "duration");
 
   const std::string title = trimText(in.contains("text") && in.at("text").is_string()
                                          ? in.at("text").get<std::string>()
@@ -82,7 +99,8 @@ AddedTodo addTodo(ops::TxContext& ctx, const Json& args) {
     ops::invalid("Bad time", "time");
   }
   if (given(in, "repeat") && !text(in, "repeat").empty()) {
-    checkRepeat(in.at("repeat"));
+    if (!in.at("repeat").is_string()) ops::invalid(std::string(kUnsupportedRepeat), "repeat");
+    readRepeatRule(text(in, "repeat"));
     if (!given(in, "day")) in["day"] = ctx.today();
   }
   if (given(in, "status") && !isValidStatus(in.at("status"))) ops::invalid("Bad status", "status");
@@ -162,13 +180,36 @@ AddedTodo addTodo(ops::TxContext& ctx, const Json& args) {
   if (withNotes) ctx.setBody(id, text(in, "notes"));
   ctx.log("created", id, "Added " + shortenForActivity(title));
 
+  const std::string today = ctx.today();
+  const Json view = makeTodoView(*added.record);
+  const auto viewText = [&view](const char* key) -> std::optional<std::string> {
+    const std::string value = text(view, key);
+    return value.empty() ? std::nullopt : std::optional<std::string>(value);
+  };
   std::string summary = "Added " + shortenForToast(title);
-  const std::string context = text(change, "context");
+  const std::string context = text(view, "context");
   if (idIsType(context, "project") || idIsType(context, "place")) {
     if (const kernel::RecordPtr target = ctx.state()->record(context)) {
       const std::string name = kernel::stringField(*target, "title");
       if (!name.empty()) summary += " \u00b7 " + name;
     }
+  }
+  const std::optional<std::string> day = viewText("day");
+  const std::optional<std::string> time = viewText("time");
+  if (day || context.empty()) {
+    std::optional<std::int64_t> minutes;
+    if (view.contains("duration") && view.at("duration").is_number()) {
+      minutes = static_cast<std::int64_t>(view.at("duration").get<double>());
+    }
+    summary += " \u00b7 " + schedulePhrase(day, time, minutes, explicitDuration && time.has_value(), today);
+  }
+  if (const std::optional<std::string> deadline = viewText("deadline"); deadline && deadline != day) {
+    summary += " \u00b7 due " + relativeDayWord(*deadline, today);
+  }
+  if (const std::optional<std::string> due = todoDue(view)) {
+    const std::string dueDay = due->substr(0, 10);
+    summary += " \u00b7 reminder " + (day && dueDay == *day ? "" : shortDayLabel(dueDay, today) + " ") +
+               due->substr(11, 5);
   }
   added.toast = Json{{"text", summary}, {"undo", true}, {"name", shortenForToast(title)}};
   return added;
