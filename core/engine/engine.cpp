@@ -7,6 +7,7 @@
 #include "core/todos/organisation_ops.h"
 #include "core/reminders/reminder_ops.h"
 #include "core/todos/subtask_ops.h"
+#include "core/todos/task_sets_ops.h"
 #include "core/todos/todo_ops.h"
 #include "core/kernel/json_text.h"
 #include "core/ops/generic_ops.h"
@@ -43,6 +44,7 @@ Engine::Engine() : types_(kernel::buildProductRegistry()), checks_(productDocume
   todos::registerTodoOps(ops_);
   todos::registerOrganisationOps(ops_);
   reminders::registerReminderOps(ops_);
+  todos::registerTaskSetOps(ops_);
 }
 
 VaultSession& Engine::open(const Json& document) {

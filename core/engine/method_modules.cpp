@@ -14,6 +14,7 @@ void registerAllMethods(MethodTable& table) {
   registerRepeatMethods(table);
   registerQuickAddMethods(table);
   registerRemindersMethods(table);
+  registerTaskSetMethods(table);
 }
 
 }  // namespace nuvra::engine

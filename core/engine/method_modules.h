@@ -19,6 +19,7 @@ void registerTodosMethods(MethodTable& table);
 void registerRepeatMethods(MethodTable& table);
 void registerQuickAddMethods(MethodTable& table);
 void registerRemindersMethods(MethodTable& table);
+void registerTaskSetMethods(MethodTable& table);
 
 }  // namespace nuvra::engine
 
