@@ -26,6 +26,10 @@ Json records() {
      "created":"2026-03-01T08:00:00","createdBy":"mervo@mac","updated":"2026-03-01T08:00:00","updatedBy":"mervo@mac",
      "task":{"status":"done","done":"2026-03-09T10:00:00"},
      "reminders":[{"key":"r1","at":"2026-03-10T08:00:00"}]},
+    {"id":"item:proposed","type":"item","slug":"proposed","title":"Proposed","aliases":[],"archived":null,
+     "created":"2026-03-01T08:00:00","createdBy":"mervo@mac","updated":"2026-03-01T08:00:00","updatedBy":"mervo@mac",
+     "task":{"status":"todo","done":null},
+     "reminders":[{"key":"r1","at":"2026-03-11T08:00:00","accept":false,"by":{"who":"agent/claude"}},{"key":"r2","offset":5}]},
     {"id":"project:p","type":"project","slug":"p","title":"Launch","aliases":[],"archived":null,"tag":"launch","status":"Active",
      "created":"2026-03-01T08:00:00","createdBy":"mervo@mac","updated":"2026-03-01T08:00:00","updatedBy":"mervo@mac"}
   ])");
@@ -39,12 +43,13 @@ struct Bench : ops::OpBench {
   }
 };
 
-// The record without its stamps, to compare contents across undo.
-Json unstamped(const kernel::RecordPtr& record) {
+// The record without its stamps and with sorted keys, to compare contents
+// across undo (undo may put a restored entry field last).
+nlohmann::json unstamped(const kernel::RecordPtr& record) {
   Json copy = *record;
   copy.erase("updated");
   copy.erase("updatedBy");
-  return copy;
+  return nlohmann::json::parse(copy.dump());
 }
 
 struct SuccessCase {
@@ -62,7 +67,7 @@ class ReminderOpTest : public testing::TestWithParam<SuccessCase> {};
 TEST_P(ReminderOpTest, ChangesTheListAndUndoRestoresIt) {
   const SuccessCase& c = GetParam();
   Bench bench;
-  const Json before = unstamped(bench.record(c.id));
+  const nlohmann::json before = unstamped(bench.record(c.id));
   const ops::RunResult result = bench.run(c.op, parse(c.args));
   EXPECT_EQ(bench.reminders(c.id), parse(c.reminders));
   EXPECT_EQ(result.toast ? result.toast->at("text").get<std::string>() : "", c.toast);
@@ -114,7 +119,10 @@ INSTANTIATE_TEST_SUITE_P(
                     R"({"id":"item:a","key":"r1","at":"2026-03-10T08:45"})", "item:a",
                     R"([{"key":"r1","offset":-30,"handled":"2026-03-10T08:45:00"},
                         {"key":"r2","at":"2026-03-10T08:00:00","label":"Bring the keys","fired":"2026-03-10T08:00:00","snoozed":"2026-03-10T08:30:00"}])",
-                    "Done \u00b7 Call #home Alex", "reminder: Handled a reminder"}),
+                    "Done \u00b7 Call #home Alex", "reminder: Handled a reminder"},
+        SuccessCase{"AcceptClearsEveryMark", "reminder.accept", R"({"id":"item:proposed"})", "item:proposed",
+                    R"([{"key":"r1","at":"2026-03-11T08:00:00","by":{"who":"agent/claude"}},{"key":"r2","offset":5}])",
+                    "", "accepted: Accepted the reminder"}),
     [](const testing::TestParamInfo<SuccessCase>& info) { return std::string(info.param.name); });
 
 TEST(ReminderOps, RemovingTheOnlyEntryDropsTheList) {
