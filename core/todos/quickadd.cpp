@@ -105,7 +105,7 @@ std::optional<DurationReading> readDuration(const std::vector<std::string>& lowe
   const std::string& word = lowered[at];
   std::size_t i = 0;
   while (i < word.size() && isAsciiDigit(static_cast<unsigned char>(word[i]))) ++i;
-  if (i == 0) return std::nullopt;
+  if (i == 0 || i > 9) return std::nullopt;
   std::string number = word.substr(0, i);
   if (i < word.size() && (word[i] == '.' || word[i] == ',')) {
     std::size_t j = i + 1;

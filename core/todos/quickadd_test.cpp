@@ -99,6 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"Nap for 20 minutes", "Nap", R"({"duration":20})", "duration[4,18)for 20 minutes=20"},
         LineCase{"Trip for 2d", "Trip", R"({"duration":2880})", "duration[5,11)for 2d=2880"},
         LineCase{"Run for 0 min", "Run for 0 min", "{}", ""},
+        LineCase{"Wait for 99999999999999999999999999 min", "Wait for 99999999999999999999999999 min", "{}", ""},
+        LineCase{"Wait for 5000000 days", "Wait for 5000000 days", "{}", ""},
         LineCase{"Dentist remind at 8:15 thu", "Dentist",
                  R"({"day":"2026-03-12","reminder":{"at":"2026-03-12T08:15:00"}})",
                  "reminder[8,22)remind at 8:15=08:15 day[23,26)thu=2026-03-12"},

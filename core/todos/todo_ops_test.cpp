@@ -288,7 +288,7 @@ const Refusal kRefusals[] = {
     {"SetOnProject", "task.set", {{"id", "project:q"}}, "Only items can be todos", ""},
     {"SetBadDeadline", "task.set", {{"id", "item:a"}, {"deadline", "13. 3."}}, "Bad day", "deadline"},
     {"SetMissing", "task.set", {{"id", "item:nope"}}, "Record not found", "", ops::ErrorCode::kNotFound},
-    {"ClearOnlyTodo", "task.clear", {{"id", "item:a"}}, "The todo is all this item has. Delete it instead.", ""},
+    {"ClearOnlyTodo", "task.clear", {{"id", "item:fixed"}}, "The todo is all this item has. Delete it instead.", ""},
     {"PurgeActive", "nuvra.recover", {{"id", "item:done"}, {"action", "purge"}}, "Only a trashed task can be permanently deleted", ""},
     {"PurgePrerequisite", "nuvra.recover", {{"id", "item:a"}, {"action", "purge"}},
      "Remove links from dependent tasks before permanently deleting", ""},
