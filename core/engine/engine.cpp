@@ -4,13 +4,15 @@
 
 #include "core/engine/document_rules.h"
 #include "core/engine/method_modules.h"
-#include "core/todos/organisation_ops.h"
-#include "core/todos/subtask_ops.h"
-#include "core/vault/csv_import.h"
-#include "core/todos/todo_ops.h"
 #include "core/kernel/json_text.h"
 #include "core/ops/generic_ops.h"
 #include "core/ops/op_error.h"
+#include "core/reminders/reminder_ops.h"
+#include "core/todos/organisation_ops.h"
+#include "core/todos/subtask_ops.h"
+#include "core/todos/task_sets_ops.h"
+#include "core/todos/todo_ops.h"
+#include "core/vault/csv_import.h"
 
 namespace nuvra::engine {
 namespace {
@@ -43,6 +45,8 @@ Engine::Engine() : types_(kernel::buildProductRegistry()), checks_(productDocume
   vault::registerImportOps(ops_);
   todos::registerTodoOps(ops_);
   todos::registerOrganisationOps(ops_);
+  reminders::registerReminderOps(ops_);
+  todos::registerTaskSetOps(ops_);
 }
 
 VaultSession& Engine::open(const Json& document) {

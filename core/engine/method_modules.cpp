@@ -13,6 +13,8 @@ void registerAllMethods(MethodTable& table) {
   registerTodosMethods(table);
   registerRepeatMethods(table);
   registerQuickAddMethods(table);
+  registerRemindersMethods(table);
+  registerTaskSetMethods(table);
 }
 
 }  // namespace nuvra::engine

@@ -18,6 +18,8 @@ void registerOpsMethods(MethodTable& table);
 void registerTodosMethods(MethodTable& table);
 void registerRepeatMethods(MethodTable& table);
 void registerQuickAddMethods(MethodTable& table);
+void registerRemindersMethods(MethodTable& table);
+void registerTaskSetMethods(MethodTable& table);
 
 }  // namespace nuvra::engine
 

@@ -1,0 +1,112 @@
+// Reminder reads of the open vault: what falls due now, the content-free
+// schedule for the host, fired entries to announce and snooze targets.
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "core/engine/engine.h"
+#include "core/engine/method_modules.h"
+#include "core/engine/params.h"
+#include "core/kernel/record.h"
+#include "core/ops/op_error.h"
+#include "core/reminders/reminder_model.h"
+#include "core/reminders/reminder_schedule.h"
+#include "core/reminders/reminder_title.h"
+#include "core/reminders/snooze.h"
+
+namespace nuvra::engine {
+namespace {
+
+std::string requireInstant(const Json& params, std::string_view name) {
+  const std::string value = requireString(params, name);
+  if (!reminders::wallSeconds(value)) {
+    ops::invalid("Parameter " + std::string(name) + " must be an instant", std::string(name));
+  }
+  return reminders::normalizeMoment(value);
+}
+
+Json dueList(Engine& engine, const Json& params) {
+  const std::string now = requireInstant(params, "now");
+  const kernel::StatePtr state = engine.session().state();
+  Json out = Json::array();
+  for (const reminders::OwnedEntry& due : reminders::dueEntries(*state, now)) {
+    out.push_back({{"owner", kernel::stringField(*due.owner, "id")},
+                   {"key", kernel::stringField(*due.entry, "key")},
+                   {"due", *reminders::effectiveDue(*due.owner, *due.entry)}});
+  }
+  return out;
+}
+
+Json schedule(Engine& engine, const Json& params) {
+  const std::string now = requireInstant(params, "now");
+  const std::int64_t limit = optionalInteger(params, "limit").value_or(reminders::kMaxScheduled);
+  if (limit < 0) ops::invalid("Parameter limit must be 0 or more", "limit");
+  const kernel::StatePtr state = engine.session().state();
+  Json out = Json::array();
+  for (const reminders::ScheduledMoment& moment :
+       reminders::upcomingSchedule(*state, now, static_cast<std::size_t>(limit))) {
+    out.push_back({{"id", moment.id}, {"at", moment.at}});
+  }
+  return out;
+}
+
+// Banner meta: "Reminder", the due (else fired) time, " (late)".
+std::string bannerMeta(const Json& owner, const Json& entry, const std::string& fired, bool late) {
+  const std::optional<std::string> due = reminders::effectiveDue(owner, entry);
+  const std::string moment = due ? *due : fired;
+  std::string meta = "Reminder";
+  if (moment.size() >= 16) meta += " \u00b7 " + moment.substr(11, 5);
+  if (late) meta += " (late)";
+  return meta;
+}
+
+Json firedList(Engine& engine, const Json& params) {
+  const std::string now = requireInstant(params, "now");
+  const auto safe = params.find("lockScreenSafe");
+  const bool lockScreenSafe = safe == params.end() || !safe->is_boolean() || safe->get<bool>();
+  const kernel::StatePtr state = engine.session().state();
+  Json out = Json::array();
+  for (const kernel::RecordPtr& owner : reminders::reminderOwners(*state)) {
+    for (const Json& entry : reminders::entriesOf(*owner)) {
+      if (!entry.is_object()) continue;
+      const std::string fired = kernel::stringField(entry, "fired");
+      if (fired.empty()) continue;
+      const bool open = !reminders::isClosed(*owner) && !reminders::isHandled(entry) &&
+                        !reminders::awaitsAcceptance(entry);
+      const bool late = reminders::isLate(*owner, entry, fired);
+      out.push_back({{"owner", kernel::stringField(*owner, "id")},
+                     {"key", kernel::stringField(entry, "key")},
+                     {"fired", reminders::normalizeMoment(fired)},
+                     {"open", open},
+                     {"waiting", reminders::firedWaiting(*owner, entry, now)},
+                     {"late", late},
+                     {"title", reminders::reminderTitle(*owner, entry, {lockScreenSafe, fired})},
+                     {"name", reminders::reminderName(*owner, entry)},
+                     {"meta", bannerMeta(*owner, entry, fired, late)}});
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+void registerRemindersMethods(MethodTable& table) {
+  table.add("reminders.due", dueList);
+  table.add("reminders.schedule", schedule);
+  table.add("reminders.fired", firedList);
+  table.add("reminders.snoozeTarget", [](Engine&, const Json& params) -> Json {
+    const std::string now = requireInstant(params, "now");
+    const std::string preset = requireString(params, "preset");
+    const std::optional<std::string> target = reminders::snoozeTarget(preset, now);
+    if (!target) ops::invalid("Unknown snooze preset " + preset, "preset");
+    return *target;
+  });
+  table.add("reminders.snoozeToDay", [](Engine&, const Json& params) -> Json {
+    const std::string now = requireInstant(params, "now");
+    const std::optional<std::string> target = reminders::snoozeToDay(requireString(params, "day"), now);
+    if (!target) ops::invalid("Choose a valid day", "day");
+    return *target;
+  });
+}
+
+}  // namespace nuvra::engine

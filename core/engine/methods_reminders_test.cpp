@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/engine/engine.h"
+#include "core/vault/default_document.h"
+
+namespace nuvra::engine {
+namespace {
+
+Json todo(const std::string& id, const std::string& title, const Json& reminders, const Json& task = Json::object()) {
+  Json facet = {{"status", "todo"}, {"done", nullptr}};
+  for (const auto& [key, value] : task.items()) facet[key] = value;
+  return {{"id", id},
+          {"type", "item"},
+          {"slug", id.substr(5)},
+          {"title", title},
+          {"aliases", Json::array()},
+          {"archived", nullptr},
+          {"created", "2026-03-01T08:00:00"},
+          {"createdBy", "mervo@mac"},
+          {"updated", "2026-03-01T08:00:00"},
+          {"updatedBy", "mervo@mac"},
+          {"task", facet},
+          {"reminders", reminders}};
+}
+
+class RemindersMethods : public testing::Test {
+ protected:
+  void SetUp() override {
+    Json document = vault::defaultDocument();
+    document["recs"].push_back(todo("item:a", "Call #home Alex",
+                                    Json::parse(R"([{"key":"r1","offset":-15},
+                                                    {"key":"r2","at":"2026-03-10T08:00:00","fired":"2026-03-10T08:05:00"}])"),
+                                    {{"day", "2026-03-10"}}));
+    document["recs"].push_back(todo("item:b", "Pay rent", Json::parse(R"([{"key":"r1","at":"2026-03-12T10:00:00"}])")));
+    engine.open(document);
+  }
+
+  Json call(const char* method, const Json& params) {
+    const Json request = {{"id", 1}, {"method", method}, {"params", params}};
+    return Json::parse(engine.handle(request.dump()));
+  }
+
+  Engine engine;
+};
+
+TEST_F(RemindersMethods, DueListsOwnerKeyAndMoment) {
+  const Json response = call("reminders.due", {{"now", "2026-03-10T09:00"}});
+  EXPECT_EQ(response["result"], Json::parse(R"([{"owner":"item:a","key":"r1","due":"2026-03-10T08:45:00"}])"))
+      << response.dump();
+}
+
+TEST_F(RemindersMethods, ScheduleHoldsOnlyMoments) {
+  const Json response = call("reminders.schedule", {{"now", "2026-03-10T08:00:00"}, {"limit", 60}});
+  EXPECT_EQ(response["result"], Json::parse(R"([{"id":1,"at":"2026-03-10T08:45:00"},{"id":2,"at":"2026-03-12T10:00:00"}])"))
+      << response.dump();
+}
+
+TEST_F(RemindersMethods, FiredEntriesCarryWhatAnAnnouncementShows) {
+  const Json response = call("reminders.fired", {{"now", "2026-03-10T09:00:00"}, {"lockScreenSafe", false}});
+  EXPECT_EQ(response["result"], Json::parse(R"j([{"owner":"item:a","key":"r2","fired":"2026-03-10T08:05:00",
+      "open":true,"waiting":true,"late":true,"title":"Call Alex","name":"Call #home Alex",
+      "meta":"Reminder · 08:00 (late)"}])j"))
+      << response.dump();
+  const Json safe = call("reminders.fired", {{"now", "2026-03-10T09:00:00"}});
+  EXPECT_EQ(safe["result"][0]["title"], "Reminder · 08:00");
+}
+
+TEST_F(RemindersMethods, SnoozeTargets) {
+  EXPECT_EQ(call("reminders.snoozeTarget", {{"preset", "evening"}, {"now", "2026-03-10T17:59:00"}})["result"],
+            "2026-03-10T18:00:00");
+  EXPECT_EQ(call("reminders.snoozeToDay", {{"day", "2026-03-09"}, {"now", "2026-03-10T10:00:00"}})["result"],
+            "2026-03-11T09:00:00");
+}
+
+TEST_F(RemindersMethods, RefusesBadParameters) {
+  const struct {
+    const char* method;
+    const char* params;
+    const char* message;
+  } cases[] = {
+      {"reminders.due", R"({})", "Missing parameter now"},
+      {"reminders.due", R"({"now":"tomorrow"})", "Parameter now must be an instant"},
+      {"reminders.schedule", R"({"now":"2026-03-10T08:00:00","limit":-1})", "Parameter limit must be 0 or more"},
+      {"reminders.snoozeTarget", R"({"preset":"later","now":"2026-03-10T08:00:00"})", "Unknown snooze preset later"},
+      {"reminders.snoozeToDay", R"({"day":"2026-02-30","now":"2026-03-10T08:00:00"})", "Choose a valid day"},
+  };
+  for (const auto& c : cases) {
+    const Json response = call(c.method, Json::parse(c.params));
+    ASSERT_TRUE(response.contains("error")) << c.method << " " << response.dump();
+    EXPECT_EQ(response["error"]["code"], "invalid");
+    EXPECT_EQ(response["error"]["message"], c.message);
+  }
+}
+
+TEST_F(RemindersMethods, ReadsNeedAnOpenVault) {
+  engine.close();
+  const Json response = call("reminders.due", {{"now", "2026-03-10T09:00"}});
+  EXPECT_EQ(response["error"]["code"], "locked");
+}
+
+}  // namespace
+}  // namespace nuvra::engine
