@@ -11,6 +11,7 @@ void registerAllMethods(MethodTable& table) {
   registerDatesMethods(table);
   registerOpsMethods(table);
   registerTodosMethods(table);
+  registerViewsMethods(table);
 }
 
 }  // namespace nuvra::engine

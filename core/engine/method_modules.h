@@ -16,6 +16,7 @@ void registerTextMethods(MethodTable& table);
 void registerDatesMethods(MethodTable& table);
 void registerOpsMethods(MethodTable& table);
 void registerTodosMethods(MethodTable& table);
+void registerViewsMethods(MethodTable& table);
 
 }  // namespace nuvra::engine
 
