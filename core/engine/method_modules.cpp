@@ -15,6 +15,7 @@ void registerAllMethods(MethodTable& table) {
   registerQuickAddMethods(table);
   registerRemindersMethods(table);
   registerTaskSetMethods(table);
+  registerViewsMethods(table);
 }
 
 }  // namespace nuvra::engine

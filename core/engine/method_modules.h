@@ -20,6 +20,7 @@ void registerRepeatMethods(MethodTable& table);
 void registerQuickAddMethods(MethodTable& table);
 void registerRemindersMethods(MethodTable& table);
 void registerTaskSetMethods(MethodTable& table);
+void registerViewsMethods(MethodTable& table);
 
 }  // namespace nuvra::engine
 

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/engine/engine.h"
+#include "core/vault/default_document.h"
+
+namespace nuvra::engine {
+namespace {
+
+Json record(const std::string& id, const std::string& type, const std::string& title) {
+  return {{"id", id},       {"type", type},          {"slug", id.substr(id.find(':') + 1)},
+          {"title", title}, {"aliases", Json::array()}, {"archived", nullptr},
+          {"created", "2026-03-01T09:00:00"}, {"createdBy", "manual"},
+          {"updated", "2026-03-01T09:00:00"}, {"updatedBy", "manual"}};
+}
+
+Json todo(const std::string& id, const std::string& title, Json task, const Json& links = nullptr) {
+  Json out = record(id, "item", title);
+  if (!task.contains("done")) task["done"] = nullptr;
+  if (!task.contains("status")) task["status"] = task["done"].is_null() ? "todo" : "done";
+  out["task"] = std::move(task);
+  if (!links.is_null()) out["links"] = links;
+  return out;
+}
+
+class ViewsMethods : public ::testing::Test {
+ protected:
+  void open(const Json& prefs = Json::object()) {
+    Json document = vault::defaultDocument();
+    std::string folder;
+    for (const Json& rec : document["recs"]) {
+      if (rec["type"] == "folder") {
+        folder = rec["id"];
+        break;
+      }
+    }
+    Json garden = record("project:garden", "project", "Garden");
+    garden["folder"] = folder;
+    garden["tag"] = "garden";
+    garden["status"] = "Active";
+    garden["color"] = "teal";
+    document["recs"].push_back(garden);
+    document["recs"].push_back(todo("item:late", "Prune roses", {{"day", "2026-03-01"}, {"rank", "a0"}},
+                                    {{"project", "project:garden"}}));
+    document["recs"].push_back(todo("item:eve", "Call Ana", {{"day", "2026-03-10"}, {"evening", "2026-03-10"}, {"rank", "a1"}}));
+    document["recs"].push_back(todo("item:loose", "Read", {{"rank", "a2"}}));
+    document["recs"].push_back(todo("item:fin", "Water", {{"done", "2026-03-10T08:00:00"}, {"day", "2026-03-10"}, {"rank", "a3"}}));
+    document["prefs"] = prefs;
+    const Json opened = call("engine.open", {{"document", document}});
+    ASSERT_TRUE(opened.contains("result")) << opened.dump();
+  }
+
+  Json call(const std::string& method, const Json& params) {
+    return Json::parse(engine_.handle(Json{{"id", 1}, {"method", method}, {"params", params}}.dump()));
+  }
+
+  Json result(const std::string& method, const Json& params) {
+    const Json response = call(method, params);
+    EXPECT_TRUE(response.contains("result")) << response.dump();
+    return response.value("result", Json());
+  }
+
+  Engine engine_;
+};
+
+std::string groupKeys(const Json& list) {
+  std::string out;
+  for (const Json& group : list["groups"]) {
+    out += (out.empty() ? "" : " ") + group["key"].get<std::string>() + ":" + std::to_string(group["rows"].size());
+  }
+  return out;
+}
+
+TEST_F(ViewsMethods, TodayList) {
+  open();
+  const Json list = result("todos.list", {{"view", "today"}, {"today", "2026-03-10"}});
+  EXPECT_EQ(list["view"], Json::parse(R"({"key":"today","kind":"today","label":"Today","route":"#/todos/today","icon":"sun"})"));
+  EXPECT_EQ(list["layout"], "list");
+  EXPECT_EQ(list["group"], "day");
+  EXPECT_EQ(list["groupLabel"], "Day");
+  EXPECT_EQ(list["sort"], "manual");
+  EXPECT_EQ(groupKeys(list), "overdue:1 today:1 evening:1");
+  EXPECT_EQ(list["count"], 3);
+  const Json& overdue = list["groups"][0];
+  EXPECT_EQ(overdue["label"], "Overdue");
+  EXPECT_EQ(overdue["warning"], true);
+  EXPECT_EQ(overdue["drop"], "keep:overdue");
+  EXPECT_EQ(overdue["rows"][0]["id"], "item:late");
+  EXPECT_EQ(overdue["rows"][0]["type"], "todo");
+  EXPECT_EQ(overdue["rows"][0]["text"], "Prune roses");
+  EXPECT_EQ(list["groups"][1]["rows"][0]["id"], "item:fin");
+  EXPECT_EQ(list["add"], Json::parse(R"({"defaults":{"day":"2026-03-10"},"placeholder":"Add a todo for today…"})"));
+  EXPECT_EQ(list["empty"],
+            Json::parse(R"({"text":"Nothing for today.","action":"Pick something from Inbox ›","route":"#/todos/inbox"})"));
+  EXPECT_FALSE(list.contains("notice"));
+}
+
+TEST_F(ViewsMethods, ChoosesModeSortAndLayout) {
+  open({{"todos.group", {{"today", "status"}, {"p:project:garden", "heading"}}}});
+  const struct {
+    Json params;
+    const char* layout;
+    const char* group;
+    const char* groups;
+  } cases[] = {
+      {{{"view", "today"}}, "list", "status", "todo:1 done:1 evening:1"},
+      {{{"view", "today"}, {"g", "none"}}, "list", "none", "all:2 evening:1"},
+      {{{"view", "today"}, {"g", "none"}, {"s", "-title"}}, "list", "none", "all:2 evening:1"},
+      {{{"view", "today"}, {"layout", "board"}}, "board", "status", "todo:2 doing:0 waiting:0 done:1"},
+      {{{"view", "done"}, {"layout", "board"}}, "list", "completed", "2026-03-10:1"},
+      {{{"view", "all"}, {"todo", "eve"}, {"layout", "board"}}, "list", "project", "p:garden:1 noproject:3"},
+      {{{"view", "project"}, {"key", "garden"}}, "list", "none", "all:1"},
+      {{{"view", "project"}, {"key", "garden"}, {"g", "heading"}}, "list", "heading", "noheading:1"},
+  };
+  for (const auto& c : cases) {
+    Json params = c.params;
+    params["today"] = "2026-03-10";
+    const Json list = result("todos.list", params);
+    EXPECT_EQ(list["layout"], c.layout) << params.dump();
+    EXPECT_EQ(list["group"], c.group) << params.dump();
+    EXPECT_EQ(groupKeys(list), c.groups) << params.dump();
+  }
+  const Json sorted = result("todos.list", {{"view", "today"}, {"today", "2026-03-10"}, {"g", "none"}, {"s", "-title"}});
+  EXPECT_EQ(sorted["sort"], "-title");
+  EXPECT_EQ(sorted["groups"][0]["rows"][0]["text"], "Water");
+}
+
+TEST_F(ViewsMethods, ProjectListAndMissingProject) {
+  open();
+  const Json garden = result("todos.list", {{"view", "project"}, {"key", "garden"}, {"today", "2026-03-10"}});
+  EXPECT_EQ(garden["view"]["key"], "p:project:garden");
+  EXPECT_EQ(garden["view"]["label"], "Garden");
+  EXPECT_EQ(garden["view"]["color"], "teal");
+  EXPECT_EQ(garden["view"]["record"], "project:garden");
+  EXPECT_EQ(garden["add"]["defaults"], Json::parse(R"({"context":"project:garden"})"));
+  EXPECT_EQ(garden["add"]["placeholder"], "Add a todo to Garden…");
+  EXPECT_EQ(garden["empty"], Json::parse(R"({"text":"No open todos in Garden.","action":"Add one"})"));
+
+  const Json missing = result("todos.list", {{"view", "project"}, {"key", "shed"}, {"today", "2026-03-10"}});
+  EXPECT_EQ(missing["view"]["key"], "all");
+  EXPECT_EQ(missing["notice"], "There's no project ‘shed’. Showing all todos.");
+
+  const Json focused = result("todos.list", {{"view", "all"}, {"todo", "fin"}, {"today", "2026-03-10"}});
+  EXPECT_EQ(focused["view"]["key"], "done");
+  EXPECT_EQ(focused["focus"], "item:fin");
+}
+
+TEST_F(ViewsMethods, Counts) {
+  open();
+  const Json counts = result("todos.counts", {{"today", "2026-03-10"}});
+  std::string views;
+  for (const Json& view : counts["views"]) {
+    views += (views.empty() ? "" : " ") + view["key"].get<std::string>() + "=" + std::to_string(view["count"].get<int>()) +
+             (view["overdue"].get<bool>() ? "!" : "");
+  }
+  EXPECT_EQ(views, "all=3! inbox=1 today=2! evening=1 upcoming=0 someday=0 done=0");
+  EXPECT_EQ(counts["views"][2]["label"], "Today");
+  EXPECT_EQ(counts["views"][2]["icon"], "sun");
+  ASSERT_EQ(counts["projects"].size(), 1U);
+  EXPECT_EQ(counts["projects"][0],
+            Json::parse(R"({"key":"p:project:garden","id":"project:garden","slug":"garden","label":"Garden",
+                            "status":"Active","color":"teal","route":"#/todos/p/garden","count":1,"overdue":true})"));
+  EXPECT_EQ(counts["places"], Json::array());
+}
+
+TEST_F(ViewsMethods, Refusals) {
+  const Json locked = call("todos.counts", {{"today", "2026-03-10"}});
+  EXPECT_EQ(locked["error"]["code"], "locked");
+  open();
+  const struct {
+    const char* method;
+    Json params;
+    const char* field;
+  } cases[] = {
+      {"todos.counts", Json::object(), "today"},
+      {"todos.counts", {{"today", "2026-02-30"}}, "today"},
+      {"todos.list", {{"today", "2026-03-10"}}, "view"},
+      {"todos.list", {{"view", "today"}, {"today", "today"}}, "today"},
+      {"todos.list", {{"view", "today"}, {"today", "2026-03-10"}, {"layout", "grid"}}, "layout"},
+      {"todos.list", {{"view", "today"}, {"today", "2026-03-10"}, {"s", 3}}, "s"},
+  };
+  for (const auto& c : cases) {
+    const Json response = call(c.method, c.params);
+    ASSERT_TRUE(response.contains("error")) << c.params.dump();
+    EXPECT_EQ(response["error"]["code"], "invalid") << c.params.dump();
+    EXPECT_EQ(response["error"]["field"], c.field) << c.params.dump();
+  }
+}
+
+}  // namespace
+}  // namespace nuvra::engine

@@ -1,0 +1,54 @@
+// The fields of a todo that lists read (days, marks, status, context, rank),
+// taken out of its TodoView once per state so that membership, grouping and
+// counting over many todos never search JSON objects.
+#ifndef NUVRA_TODOS_LIST_FACTS_H_
+#define NUVRA_TODOS_LIST_FACTS_H_
+
+#include <string>
+#include <vector>
+
+#include "core/kernel/state.h"
+#include "core/todos/todo_view.h"
+
+namespace nuvra::todos {
+
+struct TodoFacts {
+  const TodoView* view = nullptr;  // the view these facts were read from
+  std::string id;
+  std::string rank;       // stored or default
+  std::string day;        // planned day, or the day of the clock time
+  std::string time;       // HH:MM when the todo has a clock time
+  std::string deadline;
+  std::string available;
+  std::string evening;
+  std::string done;       // completion instant
+  std::string doneDay;    // its first ten characters
+  std::string status;     // effective status
+  std::string project;    // project of the todo
+  std::string place;      // place of the todo
+  std::string created;
+  std::string text;
+  bool someday = false;
+  bool archived = false;
+
+  bool isDone() const { return status == "done"; }
+};
+
+// Reads the facts of a view; `view` must outlive them. Fields that are
+// absent, null or not text read as empty.
+TodoFacts todoFacts(const TodoView& view);
+
+// The date lists plan by: the day, else the deadline; a later `available`
+// replaces it; an earlier deadline wins over both. Empty when none is set.
+std::string effectiveDate(const TodoFacts& todo);
+
+// Todo order: rank, then identifier.
+bool factsLess(const TodoFacts& a, const TodoFacts& b);
+
+// Facts of every todo of the state that is not archived, in todo order.
+// Computed once per state.
+const std::vector<TodoFacts>& orderedTodoFacts(const kernel::State& state);
+
+}  // namespace nuvra::todos
+
+#endif  // NUVRA_TODOS_LIST_FACTS_H_
