@@ -63,7 +63,9 @@ Json importRows(ops::TxContext& ctx, const Json& args) {
   }
 
   for (const Json& row : rows) {
-    Json fields = {{"text", row.at("title")}, {"notes", row.at("body")}};
+    // Empty cells add nothing: an empty note would still give the todo a body.
+    Json fields = {{"text", row.at("title")}};
+    if (!textOf(row, "body").empty()) fields["notes"] = row.at("body");
     for (const char* key : {"day", "deadline"}) {
       const auto value = row.at("fields").find(key);
       if (value != row.at("fields").end() && !value->get_ref<const std::string&>().empty()) {

@@ -44,7 +44,8 @@ class CsvImportTest : public ::testing::Test {
   Json snapshot() { return engine_.call("engine.snapshot", Json::object()); }
 
   Json record(const std::string& id) {
-    for (const Json& r : snapshot()["recs"]) {
+    const Json document = snapshot();
+    for (const Json& r : document["recs"]) {
       if (r["id"] == id) return r;
     }
     return nullptr;
@@ -69,6 +70,7 @@ TEST_F(CsvImportTest, ImportsRowsAsTodosWithSubtasksInOneUndoableStep) {
   EXPECT_EQ(parent["task"]["deadline"], "2026-12-31");
   EXPECT_EQ(engine_.call("engine.loadBody", {{"id", "item:row-1"}}), "boxes first");
   EXPECT_EQ(record("item:row-2")["task"]["parentTask"], "item:row-1");
+  EXPECT_FALSE(record("item:row-2").contains("body"));
 
   run("undo", {{"txId", "tx-import"}}, "tx-undo");
   const Json after = snapshot();
