@@ -3,7 +3,8 @@
 import type { HostBridge } from '../../core/host';
 
 export const WINDOW_CONTROL_FAILED = 'Window control unavailable. Use the desktop window menu.';
-const CONTROLS = 'button, a, input, select, textarea, [role="tablist"], [role="tab"], [role="separator"]';
+// The empty part of the tab list moves the window, as a desktop tab strip does.
+const CONTROLS = 'button, a, input, select, textarea, [role="tab"], [role="separator"]';
 
 export interface DragAreaOptions {
   readonly host: HostBridge | null;
