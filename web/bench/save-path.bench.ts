@@ -40,9 +40,9 @@ it('measures the save path', async () => {
             for (let i = 0; i < size; i++) {
               const id = `todo:b${i}`;
               document.recs.push({
-                id, type: 'item', slug: id.slice(5), title: `Todo number ${i}`, aliases: [], archived: null,
+                id, type: 'item', slug: id.slice(5), title: `Todo ${i}`, aliases: [], archived: null,
                 created: '2026-10-19T00:00:00', createdBy: 'mervo@mac', updated: '2026-10-19T00:00:00', updatedBy: 'mervo@mac',
-                task: { status: 'todo', done: null, day: '2026-12-16' },
+                task: { status: 'todo', done: null },
               });
             }
             const plaintext = new TextEncoder().encode(JSON.stringify(document));
