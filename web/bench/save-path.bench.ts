@@ -4,8 +4,9 @@
 import { it } from 'vitest';
 import { labDir, launchChromium, serveDist } from '../e2e/harness';
 
-// The largest size brings the document close to its 5242880-byte limit.
-const sizes = [1000, 5000, 20000];
+// The largest size fills a vault to its 20000-record limit (the seed
+// records count too), close to the 5242880-byte document limit.
+const sizes = [1000, 5000, 19980];
 const rounds = 30;
 
 interface Timing {
