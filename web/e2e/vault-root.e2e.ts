@@ -409,11 +409,9 @@ describe('vault root view', () => {
     expect(await page.evaluate(() => window.labServices!.prefs.stored()['theme'])).toBeUndefined();
   });
 
-  it('reviews and imports a CSV file once the engine offers the review', async (test) => {
+  it('reviews and imports a CSV file', async () => {
     const page = await newPage(await newContext());
     await openUnlocked(page);
-    const methods = await page.evaluate(() => window.labServices!.engine.call<string[]>('engine.methods'));
-    if (!methods.includes('csv.review')) test.skip();
 
     await page.getByText('Import tasks from CSV').click();
     await page.getByLabel('Task CSV').setInputFiles({
