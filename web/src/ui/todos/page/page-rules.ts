@@ -95,7 +95,7 @@ export function layoutChangeAllowed(options: { viewKey: string; current: Layout;
 /** The params of `todos.list` for a route. */
 export function listParams(
   params: TodosParams,
-  query: Readonly<Record<string, string | undefined>>,
+  query: { readonly s?: string; readonly g?: string },
   today: string,
   layout: Layout,
 ): Record<string, unknown> {

@@ -2,7 +2,7 @@
 // heights, and the window covers the viewport plus an overscan on each side.
 
 export interface WindowInput {
-  /** Height of every line, in order. */
+  /** Height of every line, in order (not read when the offsets are given). */
   readonly heights: readonly number[];
   readonly scrollTop: number;
   readonly viewport: number;
@@ -43,7 +43,7 @@ function lineAt(offsets: readonly number[], y: number): number {
 }
 
 export function visibleWindow(input: WindowInput, offsets: readonly number[] = lineOffsets(input.heights)): Window {
-  const count = input.heights.length;
+  const count = offsets.length - 1;
   const total = offsets[count]!;
   if (count === 0) return { start: 0, end: 0, before: 0, after: 0, total };
   const top = Math.max(0, Math.min(input.scrollTop, total) - input.overscan);
