@@ -1,0 +1,12 @@
+// What quick entry needs from an operation's result, and its fixed texts.
+import type { RunResult } from '../../../ops/types';
+
+export const QUICK_ENTRY_FLUSH_FAILED = 'Could not save the quick-entry draft. Return to your draft.';
+
+/** The identifier of the first record the run created, or null. */
+export function createdRecordId(result: RunResult): string | null {
+  for (const change of result.changes) {
+    if (change.kind === 'rec' && change.before == null && change.after != null) return change.id;
+  }
+  return null;
+}
