@@ -51,6 +51,8 @@ describe('todo row screenshots', () => {
     const field = page.getByRole('textbox', { name: 'Add a todo' });
     for (const theme of ['light', 'dark'] as const) {
       await setTheme(page, theme);
+      await page.mouse.move(600, 200);
+      await page.screenshot({ path: new URL(`todo-rows-${theme}.png`, shotsDir).pathname });
       await field.fill('Call Alex #home fri 17:00 remind 1h due mon every week #garden');
       await page.locator('[data-quick-add] .chips').waitFor();
       await page.mouse.move(1095, 755);

@@ -152,6 +152,41 @@ describe('todo row', () => {
   });
 });
 
+describe('swipe in the compact layout', () => {
+  async function swipe(page: Page, text: string, dx: number, dy = 0) {
+    const box = (await row(page, text).boundingBox())!;
+    const x = box.x + box.width / 2;
+    const y = box.y + box.height / 2;
+    await page.mouse.move(x, y);
+    await page.mouse.down();
+    for (let step = 1; step <= 8; step++) await page.mouse.move(x + (dx * step) / 8, y + (dy * step) / 8);
+    await page.mouse.up();
+  }
+
+  it('springs back from 60 px, completes at 80 px and ignores a mainly vertical move', async () => {
+    const page = await openApp('#/todos/today', false);
+    await page.setViewportSize({ width: 390, height: 844 });
+    const field = page.getByRole('textbox', { name: 'Add a todo' });
+    await field.fill('Water plants');
+    await field.press('Enter');
+    await row(page, 'Water plants').waitFor();
+    const checked = () => row(page, 'Water plants').getByRole('checkbox').getAttribute('aria-checked');
+
+    await swipe(page, 'Water plants', 60);
+    expect(await checked()).toBe('false');
+    await swipe(page, 'Water plants', 20, 120);
+    expect(await checked()).toBe('false');
+    expect(await page.getByRole('menu').count()).toBe(0);
+    // The click that ends a swipe or a scroll does not open the todo.
+    expect(await page.locator('#right-panel').count()).toBe(0);
+
+    await swipe(page, 'Water plants', 80);
+    expect(await checked()).toBe('true');
+    await visit(page, '#/todos/done');
+    await row(page, 'Water plants').getByRole('checkbox', { name: 'Reopen' }).waitFor();
+  });
+});
+
 describe('quick capture', () => {
   it('opens with Ctrl+N, shows the parse, adds the todo with its context and keeps it after a reload', async () => {
     const page = await openApp('#/todos', true);
