@@ -123,9 +123,17 @@ describe('todo row', () => {
     await page.locator('[data-page-region]').click({ position: { x: 5, y: 5 } });
     await titleButton(page, 'Call the family').waitFor();
 
+    // Switching views settles the open editor first: the rename is saved, not lost.
+    await titleButton(page, 'Call the family').click();
+    await editor.fill('Call everyone');
+    await page.locator('[data-rail-tool="inbox"]').click();
+    await expect.poll(() => page.evaluate(() => location.hash)).toBe('#/todos/inbox');
+    await visit(page, '#/todos/today');
+    await titleButton(page, 'Call everyone').waitFor();
+
     await page.reload();
     await page.waitForSelector('[data-page-region]');
-    await titleButton(page, 'Call the family').waitFor();
+    await titleButton(page, 'Call everyone').waitFor();
   });
 
   it('completes with the circle and offers the row menu', async () => {
