@@ -3,6 +3,7 @@ import './ui/styles/tokens.css';
 import './ui/styles/base.css';
 import './vault/forms.css';
 import App from './App.svelte';
+import './ui/todos/register';
 
 // Until the vault says otherwise, the page follows the system's theme.
 document.documentElement.dataset.theme = matchMedia('(prefers-color-scheme: dark)').matches ? 'dark' : 'light';

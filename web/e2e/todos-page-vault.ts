@@ -1,0 +1,106 @@
+// Test vaults for the todos page: opens the real app on a fresh profile (a
+// first start creates a device-protected vault), then rewrites the stored
+// envelope with extra todo records under the device key and reloads, the way
+// a vault that already holds them opens.
+import type { Page } from 'playwright-core';
+
+export interface SeedTodo {
+  id: string;
+  title: string;
+  rank?: string;
+  status?: 'todo' | 'doing' | 'waiting' | 'done';
+  done?: string | null;
+  day?: string;
+  parentTask?: string;
+  created?: string;
+}
+
+/** A todo record as the vault stores it. */
+export function todoRecord(todo: SeedTodo): Record<string, unknown> {
+  const task: Record<string, unknown> = {
+    status: todo.status ?? 'todo',
+    done: todo.done ?? (todo.status === 'done' ? '2026-10-19T09:00:00' : null),
+  };
+  if (todo.rank !== undefined) task.rank = todo.rank;
+  if (todo.day !== undefined) task.day = todo.day;
+  if (todo.parentTask !== undefined) task.parentTask = todo.parentTask;
+  const created = todo.created ?? '2026-10-19T00:00:00';
+  return {
+    id: todo.id,
+    type: 'item',
+    slug: todo.id.slice(todo.id.indexOf(':') + 1),
+    title: todo.title,
+    aliases: [],
+    archived: null,
+    created,
+    createdBy: 'mervo@mac',
+    updated: created,
+    updatedBy: 'mervo@mac',
+    task,
+  };
+}
+
+/** `count` plain todos "Todo 0001"… in rank order. */
+export function manyTodos(count: number): SeedTodo[] {
+  const width = String(count).length;
+  return Array.from({ length: count }, (_, i) => ({
+    id: `todo:seed${String(i).padStart(width, '0')}`,
+    title: `Todo ${String(i).padStart(width, '0')}`,
+    rank: `a0${String(i).padStart(width, '0')}V`,
+  }));
+}
+
+/** Adds the records to the stored vault of the page's origin and reloads until the page is back. */
+export async function seedVault(page: Page, records: readonly Record<string, unknown>[]): Promise<void> {
+  await page.evaluate(async (added) => {
+    const db = await new Promise<IDBDatabase>((resolve, reject) => {
+      const request = indexedDB.open('nuvra-todo-v1', 1);
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+    const get = (key: string) =>
+      new Promise<unknown>((resolve, reject) => {
+        const request = db.transaction('vault', 'readonly').objectStore('vault').get(key);
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => reject(request.error);
+      });
+    const put = (key: string, value: string) =>
+      new Promise<void>((resolve, reject) => {
+        const transaction = db.transaction('vault', 'readwrite');
+        transaction.objectStore('vault').put(value, key);
+        transaction.oncomplete = () => resolve();
+        transaction.onerror = () => reject(transaction.error);
+      });
+    const access = (await get('device-access')) as { key: CryptoKey };
+    const envelope = JSON.parse((await get('current')) as string) as Record<string, string | number>;
+    const decode = (text: string) => Uint8Array.from(atob(text), (char) => char.charCodeAt(0));
+    const encode = (bytes: Uint8Array) => {
+      let text = '';
+      for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+      return btoa(text);
+    };
+    const additionalData = new TextEncoder().encode(
+      `nuvra:v1:${envelope.app}:${envelope.kdf}:${envelope.iterations}:${envelope.salt}`,
+    );
+    const plaintext = await crypto.subtle.decrypt(
+      { name: 'AES-GCM', iv: decode(String(envelope.iv)), additionalData },
+      access.key,
+      decode(String(envelope.ciphertext)),
+    );
+    const document = JSON.parse(new TextDecoder().decode(plaintext)) as { recs: unknown[] };
+    document.recs.push(...added);
+    const iv = crypto.getRandomValues(new Uint8Array(12));
+    const ciphertext = new Uint8Array(
+      await crypto.subtle.encrypt(
+        { name: 'AES-GCM', iv, additionalData },
+        access.key,
+        new TextEncoder().encode(JSON.stringify(document)),
+      ),
+    );
+    const { version, app, kdf, iterations, salt } = envelope;
+    await put('current', JSON.stringify({ version, app, kdf, iterations, salt, iv: encode(iv), ciphertext: encode(ciphertext) }));
+    db.close();
+  }, records as Record<string, unknown>[]);
+  await page.reload();
+  await page.waitForSelector('[data-page="todos"]');
+}

@@ -1,0 +1,176 @@
+// The todos page in Chromium on an unlocked vault: the board and its card
+// menu, completing from the list with Undo, sort and group from the route,
+// a long list drawn as a window of rows, and nothing lost across a reload.
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import type { Browser, Page } from 'playwright-core';
+import { launchChromium, openWatchedPage, serveDist, type StaticServer, type WatchedPage } from './harness';
+import { manyTodos, seedVault, todoRecord, type SeedTodo } from './todos-page-vault';
+
+let server: StaticServer;
+let browser: Browser;
+let watched: WatchedPage;
+
+beforeAll(async () => {
+  server = await serveDist();
+  browser = await launchChromium();
+});
+afterAll(async () => {
+  await browser?.close();
+  await server?.close();
+});
+afterEach(async () => {
+  expect(watched.problems).toEqual([]);
+  await watched.context.close();
+});
+
+const hash = (page: Page) => page.evaluate(() => location.hash);
+
+async function openWith(todos: readonly SeedTodo[], route = '#/todos'): Promise<Page> {
+  watched = await openWatchedPage(browser);
+  const { page } = watched;
+  await page.goto(`${server.origin}/${route}`);
+  await page.waitForSelector('[data-page="todos"]');
+  await seedVault(page, todos.map(todoRecord));
+  return page;
+}
+
+async function visit(page: Page, route: string): Promise<void> {
+  await page.evaluate((next) => {
+    location.hash = next;
+  }, route);
+}
+
+const list = (page: Page) => page.getByRole('listbox', { name: 'Todos' });
+const rowTitles = (page: Page) =>
+  list(page)
+    .getByRole('option')
+    .evaluateAll((rows) => rows.map((row) => row.querySelector('[data-row-title], .title')?.textContent?.trim() ?? ''));
+
+const three: SeedTodo[] = [
+  { id: 'todo:a1', title: 'Water plants', rank: 'a1', created: '2026-10-01T09:00:00' },
+  { id: 'todo:a2', title: 'Call the bank', rank: 'a2', status: 'doing', created: '2026-10-03T09:00:00' },
+  { id: 'todo:a3', title: 'Buy stamps', rank: 'a3', created: '2026-10-02T09:00:00' },
+];
+
+describe('todos page', () => {
+  it('moves a card to another status column through the card menu and keeps the board after a reload', async () => {
+    const page = await openWith(three);
+    await page.getByRole('radiogroup', { name: 'Layout' }).getByRole('radio', { name: 'Board' }).click();
+    const todoColumn = page.getByRole('region', { name: 'To do' });
+    const waiting = page.getByRole('region', { name: 'Waiting' });
+    await todoColumn.getByRole('button', { name: /^Water plants, To do/ }).waitFor();
+    for (const label of ['To do', 'Doing', 'Waiting', 'Done']) await page.getByRole('region', { name: label }).waitFor();
+
+    const card = todoColumn.locator('[data-card]', { hasText: 'Water plants' });
+    await card.hover();
+    await card.getByRole('button', { name: 'More' }).click();
+    const menu = page.getByRole('menu', { name: 'Card' });
+    expect(await menu.getByRole('menuitemcheckbox', { name: 'To do' }).getAttribute('aria-checked')).toBe('true');
+    await menu.getByRole('menuitemcheckbox', { name: 'Waiting' }).click();
+    await waiting.getByRole('button', { name: /^Water plants, Waiting/ }).waitFor();
+    expect(await todoColumn.locator('[data-card]').count()).toBe(1);
+
+    // Keyboard: d on a card moves it to Done, and d again back to To do.
+    await waiting.getByRole('button', { name: /^Water plants/ }).focus();
+    await page.keyboard.press('d');
+    await page.getByRole('region', { name: 'Done' }).getByRole('button', { name: /^Water plants, Done/ }).waitFor();
+    await page.getByRole('region', { name: 'Done' }).getByRole('button', { name: /^Water plants/ }).focus();
+    await page.keyboard.press('d');
+    await todoColumn.getByRole('button', { name: /^Water plants, To do/ }).waitFor();
+
+    await page.reload();
+    await page.getByRole('region', { name: 'Doing' }).getByRole('button', { name: /^Call the bank, Doing/ }).waitFor();
+    expect(await page.getByRole('radio', { name: 'Board' }).getAttribute('aria-checked')).toBe('true');
+  });
+
+  it('completes a todo from its check circle in the list and undoes it from the toast', async () => {
+    const page = await openWith(three);
+    const row = list(page).getByRole('option').filter({ hasText: 'Buy stamps' });
+    await row.getByRole('checkbox', { name: 'Done' }).click();
+    const toast = page.getByRole('group', { name: 'Notification' }).filter({ hasText: 'Buy stamps' });
+    await toast.waitFor();
+    // All shows todos completed today, checked.
+    await expect.poll(() => row.getByRole('checkbox').first().getAttribute('aria-checked')).toBe('true');
+    await toast.getByRole('button', { name: /Undo/ }).click();
+    await expect.poll(() => row.getByRole('checkbox').first().getAttribute('aria-checked')).toBe('false');
+
+    await row.getByRole('checkbox', { name: 'Done' }).click();
+    await expect.poll(() => row.getByRole('checkbox').first().getAttribute('aria-checked')).toBe('true');
+    await page.reload();
+    await visit(page, '#/todos/done');
+    await list(page).getByRole('option').filter({ hasText: 'Buy stamps' }).waitFor();
+    expect(await rowTitles(page)).toEqual(['Buy stamps']);
+  });
+
+  it('sorts and groups from the route query and from the Group and sort menu', async () => {
+    const page = await openWith(three);
+    await visit(page, '#/todos?g=none&s=title');
+    await expect.poll(() => rowTitles(page)).toEqual(['Buy stamps', 'Call the bank', 'Water plants']);
+    await visit(page, '#/todos?g=none&s=-title');
+    await expect.poll(() => rowTitles(page)).toEqual(['Water plants', 'Call the bank', 'Buy stamps']);
+    await visit(page, '#/todos?g=none&s=created');
+    await expect.poll(() => rowTitles(page)).toEqual(['Water plants', 'Buy stamps', 'Call the bank']);
+    await visit(page, '#/todos?g=status');
+    await expect.poll(() => list(page).getByRole('group').evaluateAll((groups) => groups.map((g) => g.getAttribute('aria-label')))).toEqual(['Doing', 'To do']);
+    expect(await page.getByRole('button', { name: 'Group: Status' }).isVisible()).toBe(true);
+
+    await page.getByRole('button', { name: 'Group: Status' }).click();
+    const menu = page.getByRole('menu', { name: 'Group and sort' });
+    await menu.getByRole('menuitemcheckbox', { name: 'None' }).click();
+    await expect.poll(() => hash(page)).toBe('#/todos?g=none');
+    await page.keyboard.press('Shift+V');
+    await page.getByRole('menu', { name: 'Group and sort' }).getByRole('menuitemcheckbox', { name: 'Title' }).click();
+    await expect.poll(() => hash(page)).toBe('#/todos?g=none&s=title');
+    await expect.poll(() => rowTitles(page)).toEqual(['Buy stamps', 'Call the bank', 'Water plants']);
+    await page.getByRole('button', { name: 'Back', exact: true }).click();
+    await expect.poll(() => hash(page)).toBe('#/todos?g=none');
+  });
+
+  it('shows a notice for an unknown project and replaces the route with #/todos', async () => {
+    const page = await openWith(three);
+    await visit(page, '#/todos/p/nowhere');
+    await page.getByText("There's no project ‘nowhere’. Showing all todos.").waitFor();
+    await expect.poll(() => hash(page)).toBe('#/todos');
+    await visit(page, '#/todos/today');
+    await page.getByRole('heading', { level: 1 }).filter({ hasText: 'Today' }).waitFor();
+    expect(await page.getByText('Showing all todos.').count()).toBe(0);
+  });
+
+  it('draws only a window of a long list and scrolls through it', async () => {
+    const todos = manyTodos(3000);
+    const page = await openWith(todos, '#/todos?g=none');
+    await list(page).getByRole('option').first().waitFor();
+    const rendered = await list(page).getByRole('option').count();
+    expect(rendered).toBeGreaterThan(5);
+    expect(rendered).toBeLessThan(120);
+    expect((await rowTitles(page))[0]).toBe('Todo 0000');
+
+    await page.locator('[data-todo-list]').evaluate((element) => {
+      const scroller = element.parentElement!;
+      scroller.scrollTop = scroller.scrollHeight;
+    });
+    await list(page).getByRole('option').filter({ hasText: 'Todo 2999' }).waitFor();
+    expect(await list(page).getByRole('option').count()).toBeLessThan(120);
+
+    // Keyboard movement reaches rows outside the drawn window.
+    await list(page).getByRole('option').filter({ hasText: 'Todo 2999' }).focus();
+    for (let i = 0; i < 3; i++) await page.keyboard.press('k');
+    expect(await page.evaluate(() => document.activeElement?.textContent?.trim())).toContain('Todo 2996');
+  });
+
+  it('moves a row among its siblings with the keyboard and keeps the order after a reload', async () => {
+    const page = await openWith(three, '#/todos?g=none');
+    await expect.poll(() => rowTitles(page)).toEqual(['Water plants', 'Call the bank', 'Buy stamps']);
+    await list(page).getByRole('option').filter({ hasText: 'Buy stamps' }).focus();
+    await page.keyboard.press('Alt+Shift+ArrowUp');
+    await expect.poll(() => rowTitles(page)).toEqual(['Buy stamps', 'Water plants', 'Call the bank']);
+    await page.keyboard.press('Alt+ArrowDown');
+    await expect.poll(() => rowTitles(page)).toEqual(['Water plants', 'Buy stamps', 'Call the bank']);
+    expect(await page.evaluate(() => document.activeElement?.textContent?.trim())).toContain('Buy stamps');
+    // Move up on the first sibling does nothing.
+    await list(page).getByRole('option').filter({ hasText: 'Water plants' }).focus();
+    await page.keyboard.press('Alt+ArrowUp');
+    await page.reload();
+    await expect.poll(() => rowTitles(page)).toEqual(['Water plants', 'Buy stamps', 'Call the bank']);
+  });
+});

@@ -1,0 +1,84 @@
+// Rendering only the visible part of a long list: lines have estimated
+// heights, and the window covers the viewport plus an overscan on each side.
+
+export interface WindowInput {
+  /** Height of every line, in order (not read when the offsets are given). */
+  readonly heights: readonly number[];
+  readonly scrollTop: number;
+  readonly viewport: number;
+  /** Extra pixels rendered above and below the viewport. */
+  readonly overscan: number;
+}
+
+export interface Window {
+  /** First rendered line. */
+  readonly start: number;
+  /** One past the last rendered line. */
+  readonly end: number;
+  /** Space standing in for the lines before `start`. */
+  readonly before: number;
+  /** Space standing in for the lines from `end` on. */
+  readonly after: number;
+  readonly total: number;
+}
+
+/** Running offsets: `offsets[i]` is where line i begins; the last entry is the total height. */
+export function lineOffsets(heights: readonly number[]): number[] {
+  const offsets = new Array<number>(heights.length + 1);
+  offsets[0] = 0;
+  for (let i = 0; i < heights.length; i++) offsets[i + 1] = offsets[i]! + Math.max(0, heights[i]!);
+  return offsets;
+}
+
+/** The first line whose bottom edge lies below `y`. */
+function lineAt(offsets: readonly number[], y: number): number {
+  let low = 0;
+  let high = offsets.length - 1;
+  while (low < high) {
+    const mid = (low + high) >> 1;
+    if (offsets[mid + 1]! <= y) low = mid + 1;
+    else high = mid;
+  }
+  return low;
+}
+
+export function visibleWindow(input: WindowInput, offsets: readonly number[] = lineOffsets(input.heights)): Window {
+  const count = offsets.length - 1;
+  const total = offsets[count]!;
+  if (count === 0) return { start: 0, end: 0, before: 0, after: 0, total };
+  const top = Math.max(0, Math.min(input.scrollTop, total) - input.overscan);
+  const bottom = Math.min(total, Math.max(0, input.scrollTop) + Math.max(0, input.viewport) + input.overscan);
+  const start = Math.min(lineAt(offsets, top), count - 1);
+  // Every line that begins above the bottom edge.
+  let end = start;
+  let high = count;
+  while (end < high) {
+    const mid = (end + high) >> 1;
+    if (offsets[mid]! < bottom) end = mid + 1;
+    else high = mid;
+  }
+  if (end <= start) end = start + 1;
+  return { start, end, before: offsets[start]!, after: total - offsets[end]!, total };
+}
+
+/** The scroll position that puts line `index` in the middle of the viewport. */
+export function centeredScrollTop(offsets: readonly number[], index: number, viewport: number): number {
+  const count = offsets.length - 1;
+  if (count <= 0) return 0;
+  const at = Math.max(0, Math.min(count - 1, index));
+  const middle = (offsets[at]! + offsets[at + 1]!) / 2;
+  const max = Math.max(0, offsets[count]! - viewport);
+  return Math.max(0, Math.min(max, middle - viewport / 2));
+}
+
+/** The smallest scroll change that shows line `index` whole; the current position when it is visible. */
+export function revealScrollTop(offsets: readonly number[], index: number, scrollTop: number, viewport: number): number {
+  const count = offsets.length - 1;
+  if (count <= 0) return 0;
+  const at = Math.max(0, Math.min(count - 1, index));
+  const top = offsets[at]!;
+  const bottom = offsets[at + 1]!;
+  if (top < scrollTop) return top;
+  if (bottom > scrollTop + viewport) return Math.max(0, bottom - viewport);
+  return scrollTop;
+}
