@@ -173,4 +173,83 @@ describe('todos page', () => {
     await page.reload();
     await expect.poll(() => rowTitles(page)).toEqual(['Water plants', 'Buy stamps', 'Call the bank']);
   });
+
+  it('opens the route of a done todo in Done with its row focused and its details open, and an open todo in All', async () => {
+    const page = await openWith([
+      ...three,
+      { id: 'todo:fin1', title: 'Send the invoice', rank: 'a4', status: 'done', done: '2026-10-20T08:00:00' },
+    ]);
+    await visit(page, '#/todos/fin1');
+    await page.getByRole('heading', { level: 1, name: 'Done' }).waitFor();
+    await page.getByRole('complementary', { name: 'Task details' }).or(page.getByRole('dialog', { name: 'Task details' })).first().waitFor();
+    const focusRow = () => list(page).locator('[role="option"][tabindex="0"]').getAttribute('data-todo-id');
+    await expect.poll(focusRow).toBe('todo:fin1');
+
+    await visit(page, '#/todos/a2');
+    await page.getByRole('heading', { level: 1, name: 'All' }).waitFor();
+    await expect.poll(focusRow).toBe('todo:a2');
+    expect(await page.evaluate(() => location.hash)).toBe('#/todos/a2');
+    // A focus todo forces the list even where the board is stored.
+    expect(await page.getByRole('radio', { name: 'List' }).getAttribute('aria-checked')).toBe('true');
+  });
+
+  it('collapses a subtask branch and a group, keeps both after a reload, and keeps collapsed rows out of the keys', async () => {
+    const page = await openWith(
+      [
+        { id: 'todo:p1', title: 'Paint the shed', rank: 'a1' },
+        { id: 'todo:c1', title: 'Buy paint', rank: 'a2', parentTask: 'todo:p1' },
+        { id: 'todo:c2', title: 'Sand the boards', rank: 'a3', parentTask: 'todo:p1' },
+        { id: 'todo:o1', title: 'Post a letter', rank: 'a4' },
+      ],
+      '#/todos?g=none',
+    );
+    await expect.poll(() => rowTitles(page)).toEqual(['Paint the shed', 'Buy paint', 'Sand the boards', 'Post a letter']);
+    expect(await list(page).getByRole('option').evaluateAll((rows) => rows.map((row) => row.getAttribute('data-depth')))).toEqual(['0', '1', '1', '0']);
+    await page.getByRole('button', { name: 'Collapse subtasks of Paint the shed' }).click();
+    await expect.poll(() => rowTitles(page)).toEqual(['Paint the shed', 'Post a letter']);
+    await list(page).getByRole('option').first().focus();
+    await page.keyboard.press('j');
+    expect(await page.evaluate(() => document.activeElement?.textContent)).toContain('Post a letter');
+
+    await page.reload();
+    await expect.poll(() => rowTitles(page)).toEqual(['Paint the shed', 'Post a letter']);
+    await page.getByRole('button', { name: 'Hide All' }).click();
+    await expect.poll(() => list(page).getByRole('option').count()).toBe(0);
+    expect(await page.getByRole('button', { name: 'Show All' }).getAttribute('aria-expanded')).toBe('false');
+    await page.reload();
+    await page.getByRole('button', { name: 'Show All' }).click();
+    await page.getByRole('button', { name: 'Expand subtasks of Paint the shed' }).click();
+    await expect.poll(() => rowTitles(page)).toEqual(['Paint the shed', 'Buy paint', 'Sand the boards', 'Post a letter']);
+  });
+
+  it('shows every view as a list in a compact window, with the Views menu in the header', async () => {
+    const page = await openWith(three);
+    await page.keyboard.press('2');
+    await page.locator('[data-todo-board]').waitFor();
+    await page.setViewportSize({ width: 390, height: 760 });
+    await list(page).getByRole('option').first().waitFor();
+    expect(await page.locator('[data-todo-board]').count()).toBe(0);
+    await page.locator('[data-views-menu]').click();
+    const menu = page.getByRole('menu', { name: 'Views' });
+    await menu.getByRole('menuitemcheckbox', { name: /Today/ }).or(menu.getByRole('menuitem', { name: /Today/ })).first().click();
+    await expect.poll(() => hash(page)).toBe('#/todos/today');
+    await page.setViewportSize({ width: 1100, height: 760 });
+    await visit(page, '#/todos');
+    await page.locator('[data-todo-board]').waitFor();
+  });
+
+  it('focuses the add field of a project created from the views column', async () => {
+    const page = await openWith(three);
+    await page.getByRole('button', { name: 'Show views' }).click();
+    const nav = page.getByRole('navigation', { name: 'Todos views' });
+    await nav.getByRole('button', { name: 'New project' }).last().click();
+    await nav.getByLabel('Project name').fill('Garden');
+    await page.keyboard.press('Enter');
+    await expect.poll(() => hash(page)).toBe('#/todos/p/garden');
+    await page.getByRole('heading', { level: 1 }).filter({ hasText: 'Garden' }).waitFor();
+    await expect.poll(() => page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('Add a todo');
+    await page.keyboard.type('Dig the beds');
+    await page.keyboard.press('Enter');
+    await list(page).getByRole('option').filter({ hasText: 'Dig the beds' }).waitFor();
+  });
 });
