@@ -4,7 +4,7 @@
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
 import { launchChromium, openWatchedPage, serveDist, type StaticServer, type WatchedPage } from './harness';
-import { manyTodos, seedVault, todoRecord, type SeedTodo } from './todos-page-vault';
+import { manyTodos, projectRecord, seedVault, todoRecord, type SeedTodo } from './todos-page-vault';
 
 let server: StaticServer;
 let browser: Browser;
@@ -251,5 +251,35 @@ describe('todos page', () => {
     await page.keyboard.type('Dig the beds');
     await page.keyboard.press('Enter');
     await list(page).getByRole('option').filter({ hasText: 'Dig the beds' }).waitFor();
+  });
+
+  it('renames a project in the header, offers the free name after a refusal, and says what an empty view holds', async () => {
+    watched = await openWatchedPage(browser);
+    const { page } = watched;
+    await page.goto(`${server.origin}/#/todos`);
+    await page.waitForSelector('[data-page="todos"]');
+    await seedVault(page, [projectRecord('garden', 'Garden', 'teal'), projectRecord('house', 'House', 'plum')]);
+    await visit(page, '#/todos/p/house');
+    await page.getByText('No open todos in House.').waitFor();
+    await page.locator('[data-page="todos"]').focus();
+    await page.keyboard.press('e');
+    const name = page.locator('[data-page="todos"]').getByRole('textbox', { name: 'Name', exact: true });
+    await name.fill('Garden');
+    await page.keyboard.press('Enter');
+    await page.getByRole('alert').filter({ hasText: 'Garden' }).waitFor();
+    expect(await name.getAttribute('aria-invalid')).toBe('true');
+    const suggestion = page.getByRole('button', { name: /^Use “/ });
+    const free = ((await suggestion.textContent()) ?? '').trim().replace(/^Use “/, '').replace(/”$/, '');
+    expect(free).not.toBe('Garden');
+    await suggestion.click();
+    await page.getByRole('heading', { level: 1 }).filter({ hasText: free }).waitFor();
+
+    await visit(page, '#/todos/today');
+    await page.getByText('Nothing for today.').waitFor();
+    await page.getByRole('link', { name: 'Pick something from Inbox ›' }).click();
+    await expect.poll(() => hash(page)).toBe('#/todos/inbox');
+    await page.getByText('No unscheduled todos.').waitFor();
+    await page.getByRole('button', { name: /^Add one/ }).click();
+    expect(await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('Add a todo');
   });
 });
