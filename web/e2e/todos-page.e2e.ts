@@ -78,6 +78,20 @@ describe('todos page', () => {
     await page.keyboard.press('d');
     await todoColumn.getByRole('button', { name: /^Water plants, To do/ }).waitFor();
 
+    // e edits the title in place: Enter commits, Escape cancels, and focus returns to the card.
+    await todoColumn.getByRole('button', { name: /^Water plants/ }).focus();
+    await page.keyboard.press('e');
+    const editor = page.getByRole('textbox', { name: 'Title', exact: true });
+    expect(await editor.inputValue()).toBe('Water plants');
+    await page.keyboard.type('Water the plants');
+    await page.keyboard.press('Enter');
+    await todoColumn.getByRole('button', { name: /^Water the plants, To do/ }).waitFor();
+    await expect.poll(() => page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toMatch(/^Water the plants, To do/);
+    await page.keyboard.press('e');
+    await page.keyboard.type('Something else');
+    await page.keyboard.press('Escape');
+    await todoColumn.getByRole('button', { name: /^Water the plants, To do/ }).waitFor();
+
     await page.reload();
     await page.getByRole('region', { name: 'Doing' }).getByRole('button', { name: /^Call the bank, Doing/ }).waitFor();
     expect(await page.getByRole('radio', { name: 'Board' }).getAttribute('aria-checked')).toBe('true');
