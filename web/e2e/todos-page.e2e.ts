@@ -296,4 +296,26 @@ describe('todos page', () => {
     await page.getByRole('button', { name: /^Add one/ }).click();
     expect(await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('Add a todo');
   });
+
+  it('opens the project picker from the row menu with the current project chosen, and takes the todo out of it', async () => {
+    watched = await openWatchedPage(browser);
+    const { page } = watched;
+    await page.goto(`${server.origin}/#/todos`);
+    await page.waitForSelector('[data-page="todos"]');
+    await seedVault(page, [
+      projectRecord('garden', 'Garden', 'teal'),
+      todoRecord({ id: 'todo:g1', title: 'Dig the beds', rank: 'a1', project: 'project:garden' }),
+      todoRecord({ id: 'todo:g2', title: 'Buy seeds', rank: 'a2', project: 'project:garden' }),
+    ]);
+    await visit(page, '#/todos/p/garden');
+    await expect.poll(() => rowTitles(page)).toEqual(['Dig the beds', 'Buy seeds']);
+    await list(page).getByRole('option').filter({ hasText: 'Buy seeds' }).focus();
+    await page.keyboard.press('.');
+    await page.getByRole('menu', { name: 'Todo' }).getByRole('menuitem', { name: /^Project…/ }).click();
+    const picker = page.getByRole('dialog', { name: 'Project' });
+    await picker.getByRole('option', { name: 'Remove project' }).click();
+    await expect.poll(() => rowTitles(page)).toEqual(['Dig the beds']);
+    await visit(page, '#/todos?g=project');
+    await list(page).getByRole('group', { name: 'No project' }).getByRole('option').filter({ hasText: 'Buy seeds' }).waitFor();
+  });
 });
