@@ -250,6 +250,18 @@ describe('todos page', () => {
     await page.setViewportSize({ width: 1100, height: 760 });
     await visit(page, '#/todos');
     await page.locator('[data-todo-board]').waitFor();
+
+    // Too narrow to dock: the views column floats over the page, and Escape or a choice closes it.
+    await page.setViewportSize({ width: 900, height: 760 });
+    await page.getByRole('button', { name: 'Show views' }).click();
+    const floating = page.locator('[data-views-float]');
+    await floating.waitFor();
+    await page.keyboard.press('Escape');
+    await floating.waitFor({ state: 'detached' });
+    await page.getByRole('button', { name: 'Show views' }).click();
+    await floating.getByRole('link', { name: 'Upcoming' }).click();
+    await expect.poll(() => hash(page)).toBe('#/todos/upcoming');
+    await floating.waitFor({ state: 'detached' });
   });
 
   it('focuses the add field of a project created from the views column', async () => {
