@@ -50,6 +50,12 @@ describe('routes', () => {
 
   it('follows redirects with replacing navigations', async () => {
     const page = await openApp('#/todos');
+    // The todos page sends an unknown project to #/todos, so the project route needs a real project.
+    const sidebar = page.locator('[data-sidebar]');
+    await sidebar.getByRole('button', { name: 'New project' }).click();
+    await sidebar.getByRole('textbox', { name: 'Project name' }).fill('Garden');
+    await page.keyboard.press('Enter');
+    await sidebar.getByRole('link', { name: 'Garden' }).waitFor();
     for (const [route, target] of [
       ['#/', '#/todos'],
       ['#/inbox', '#/todos'],

@@ -13,6 +13,8 @@ export interface SeedTodo {
   day?: string;
   parentTask?: string;
   created?: string;
+  project?: string;
+  deadline?: string;
 }
 
 /** A todo record as the vault stores it. */
@@ -24,8 +26,10 @@ export function todoRecord(todo: SeedTodo): Record<string, unknown> {
   if (todo.rank !== undefined) task.rank = todo.rank;
   if (todo.day !== undefined) task.day = todo.day;
   if (todo.parentTask !== undefined) task.parentTask = todo.parentTask;
+  if (todo.deadline !== undefined) task.deadline = todo.deadline;
   const created = todo.created ?? '2026-10-19T00:00:00';
   return {
+    ...(todo.project !== undefined && { links: { project: todo.project, people: [] } }),
     id: todo.id,
     type: 'item',
     slug: todo.id.slice(todo.id.indexOf(':') + 1),
@@ -38,6 +42,34 @@ export function todoRecord(todo: SeedTodo): Record<string, unknown> {
     updatedBy: 'mervo@mac',
     task,
   };
+}
+
+/** A project record; `slug` is also its tag. */
+export function projectRecord(slug: string, title: string, color: string): Record<string, unknown> {
+  return {
+    id: `project:${slug}`,
+    type: 'project',
+    slug,
+    title,
+    aliases: [],
+    archived: null,
+    created: '2026-10-01T00:00:00',
+    createdBy: 'mervo@mac',
+    updated: '2026-10-01T00:00:00',
+    updatedBy: 'mervo@mac',
+    folder: 'folder:wiki-projects',
+    tag: slug,
+    status: 'Active',
+    color,
+  };
+}
+
+/** A Day `offset` days from today in local time. */
+export function dayFrom(offset: number): string {
+  const date = new Date();
+  date.setDate(date.getDate() + offset);
+  const pad = (n: number) => String(n).padStart(2, '0');
+  return `${date.getFullYear()}-${pad(date.getMonth() + 1)}-${pad(date.getDate())}`;
 }
 
 /** `count` plain todos "Todo 0001"… in rank order. */

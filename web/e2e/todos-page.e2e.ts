@@ -4,7 +4,7 @@
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
 import { launchChromium, openWatchedPage, serveDist, type StaticServer, type WatchedPage } from './harness';
-import { manyTodos, seedVault, todoRecord, type SeedTodo } from './todos-page-vault';
+import { manyTodos, projectRecord, seedVault, todoRecord, type SeedTodo } from './todos-page-vault';
 
 let server: StaticServer;
 let browser: Browser;
@@ -77,6 +77,20 @@ describe('todos page', () => {
     await page.getByRole('region', { name: 'Done' }).getByRole('button', { name: /^Water plants/ }).focus();
     await page.keyboard.press('d');
     await todoColumn.getByRole('button', { name: /^Water plants, To do/ }).waitFor();
+
+    // e edits the title in place: Enter commits, Escape cancels, and focus returns to the card.
+    await todoColumn.getByRole('button', { name: /^Water plants/ }).focus();
+    await page.keyboard.press('e');
+    const editor = page.getByRole('textbox', { name: 'Title', exact: true });
+    expect(await editor.inputValue()).toBe('Water plants');
+    await page.keyboard.type('Water the plants');
+    await page.keyboard.press('Enter');
+    await todoColumn.getByRole('button', { name: /^Water the plants, To do/ }).waitFor();
+    await expect.poll(() => page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toMatch(/^Water the plants, To do/);
+    await page.keyboard.press('e');
+    await page.keyboard.type('Something else');
+    await page.keyboard.press('Escape');
+    await todoColumn.getByRole('button', { name: /^Water the plants, To do/ }).waitFor();
 
     await page.reload();
     await page.getByRole('region', { name: 'Doing' }).getByRole('button', { name: /^Call the bank, Doing/ }).waitFor();
@@ -172,5 +186,148 @@ describe('todos page', () => {
     await page.keyboard.press('Alt+ArrowUp');
     await page.reload();
     await expect.poll(() => rowTitles(page)).toEqual(['Water plants', 'Buy stamps', 'Call the bank']);
+  });
+
+  it('opens the route of a done todo in Done with its row focused and its details open, and an open todo in All', async () => {
+    const page = await openWith([
+      ...three,
+      { id: 'todo:fin1', title: 'Send the invoice', rank: 'a4', status: 'done', done: '2026-10-20T08:00:00' },
+    ]);
+    await visit(page, '#/todos/fin1');
+    await page.getByRole('heading', { level: 1, name: 'Done' }).waitFor();
+    await page.getByRole('complementary', { name: 'Task details' }).or(page.getByRole('dialog', { name: 'Task details' })).first().waitFor();
+    const focusRow = () => list(page).locator('[role="option"][tabindex="0"]').getAttribute('data-todo-id');
+    await expect.poll(focusRow).toBe('todo:fin1');
+
+    await visit(page, '#/todos/a2');
+    await page.getByRole('heading', { level: 1, name: 'All' }).waitFor();
+    await expect.poll(focusRow).toBe('todo:a2');
+    expect(await page.evaluate(() => location.hash)).toBe('#/todos/a2');
+    // A focus todo forces the list even where the board is stored.
+    expect(await page.getByRole('radio', { name: 'List' }).getAttribute('aria-checked')).toBe('true');
+  });
+
+  it('collapses a subtask branch and a group, keeps both after a reload, and keeps collapsed rows out of the keys', async () => {
+    const page = await openWith(
+      [
+        { id: 'todo:p1', title: 'Paint the shed', rank: 'a1' },
+        { id: 'todo:c1', title: 'Buy paint', rank: 'a2', parentTask: 'todo:p1' },
+        { id: 'todo:c2', title: 'Sand the boards', rank: 'a3', parentTask: 'todo:p1' },
+        { id: 'todo:o1', title: 'Post a letter', rank: 'a4' },
+      ],
+      '#/todos?g=none',
+    );
+    await expect.poll(() => rowTitles(page)).toEqual(['Paint the shed', 'Buy paint', 'Sand the boards', 'Post a letter']);
+    expect(await list(page).getByRole('option').evaluateAll((rows) => rows.map((row) => row.getAttribute('data-depth')))).toEqual(['0', '1', '1', '0']);
+    await page.getByRole('button', { name: 'Collapse subtasks of Paint the shed' }).click();
+    await expect.poll(() => rowTitles(page)).toEqual(['Paint the shed', 'Post a letter']);
+    await list(page).getByRole('option').first().focus();
+    await page.keyboard.press('j');
+    expect(await page.evaluate(() => document.activeElement?.textContent)).toContain('Post a letter');
+
+    await page.reload();
+    await expect.poll(() => rowTitles(page)).toEqual(['Paint the shed', 'Post a letter']);
+    await page.getByRole('button', { name: 'Hide All' }).click();
+    await expect.poll(() => list(page).getByRole('option').count()).toBe(0);
+    expect(await page.getByRole('button', { name: 'Show All' }).getAttribute('aria-expanded')).toBe('false');
+    await page.reload();
+    await page.getByRole('button', { name: 'Show All' }).click();
+    await page.getByRole('button', { name: 'Expand subtasks of Paint the shed' }).click();
+    await expect.poll(() => rowTitles(page)).toEqual(['Paint the shed', 'Buy paint', 'Sand the boards', 'Post a letter']);
+  });
+
+  it('shows every view as a list in a compact window, with the Views menu in the header', async () => {
+    const page = await openWith(three);
+    await page.keyboard.press('2');
+    await page.locator('[data-todo-board]').waitFor();
+    await page.setViewportSize({ width: 390, height: 760 });
+    await list(page).getByRole('option').first().waitFor();
+    expect(await page.locator('[data-todo-board]').count()).toBe(0);
+    await page.locator('[data-views-menu]').click();
+    const menu = page.getByRole('menu', { name: 'Views' });
+    await menu.getByRole('menuitemcheckbox', { name: /Today/ }).or(menu.getByRole('menuitem', { name: /Today/ })).first().click();
+    await expect.poll(() => hash(page)).toBe('#/todos/today');
+    await page.setViewportSize({ width: 1100, height: 760 });
+    await visit(page, '#/todos');
+    await page.locator('[data-todo-board]').waitFor();
+
+    // Too narrow to dock: the views column floats over the page, and Escape or a choice closes it.
+    await page.setViewportSize({ width: 900, height: 760 });
+    await page.getByRole('button', { name: 'Show views' }).click();
+    const floating = page.locator('[data-views-float]');
+    await floating.waitFor();
+    await page.keyboard.press('Escape');
+    await floating.waitFor({ state: 'detached' });
+    await page.getByRole('button', { name: 'Show views' }).click();
+    await floating.getByRole('link', { name: 'Upcoming' }).click();
+    await expect.poll(() => hash(page)).toBe('#/todos/upcoming');
+    await floating.waitFor({ state: 'detached' });
+  });
+
+  it('focuses the add field of a project created from the views column', async () => {
+    const page = await openWith(three);
+    await page.getByRole('button', { name: 'Show views' }).click();
+    const nav = page.getByRole('navigation', { name: 'Todos views' });
+    await nav.getByRole('button', { name: 'New project' }).last().click();
+    await nav.getByLabel('Project name').fill('Garden');
+    await page.keyboard.press('Enter');
+    await expect.poll(() => hash(page)).toBe('#/todos/p/garden');
+    await page.getByRole('heading', { level: 1 }).filter({ hasText: 'Garden' }).waitFor();
+    await expect.poll(() => page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('Add a todo');
+    await page.keyboard.type('Dig the beds');
+    await page.keyboard.press('Enter');
+    await list(page).getByRole('option').filter({ hasText: 'Dig the beds' }).waitFor();
+  });
+
+  it('renames a project in the header, offers the free name after a refusal, and says what an empty view holds', async () => {
+    watched = await openWatchedPage(browser);
+    const { page } = watched;
+    await page.goto(`${server.origin}/#/todos`);
+    await page.waitForSelector('[data-page="todos"]');
+    await seedVault(page, [projectRecord('garden', 'Garden', 'teal'), projectRecord('house', 'House', 'plum')]);
+    await visit(page, '#/todos/p/house');
+    await page.getByText('No open todos in House.').waitFor();
+    await page.locator('[data-page="todos"]').focus();
+    await page.keyboard.press('e');
+    const name = page.locator('[data-page="todos"]').getByRole('textbox', { name: 'Name', exact: true });
+    await name.fill('Garden');
+    await page.keyboard.press('Enter');
+    await page.getByRole('alert').filter({ hasText: 'Garden' }).waitFor();
+    expect(await name.getAttribute('aria-invalid')).toBe('true');
+    const suggestion = page.getByRole('button', { name: /^Use “/ });
+    const free = ((await suggestion.textContent()) ?? '').trim().replace(/^Use “/, '').replace(/”$/, '');
+    expect(free).not.toBe('Garden');
+    await suggestion.click();
+    await page.getByRole('heading', { level: 1 }).filter({ hasText: free }).waitFor();
+
+    await visit(page, '#/todos/today');
+    await page.getByText('Nothing for today.').waitFor();
+    await page.getByRole('link', { name: 'Pick something from Inbox ›' }).click();
+    await expect.poll(() => hash(page)).toBe('#/todos/inbox');
+    await page.getByText('No unscheduled todos.').waitFor();
+    await page.getByRole('button', { name: /^Add one/ }).click();
+    expect(await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('Add a todo');
+  });
+
+  it('opens the project picker from the row menu with the current project chosen, and takes the todo out of it', async () => {
+    watched = await openWatchedPage(browser);
+    const { page } = watched;
+    await page.goto(`${server.origin}/#/todos`);
+    await page.waitForSelector('[data-page="todos"]');
+    await seedVault(page, [
+      projectRecord('garden', 'Garden', 'teal'),
+      todoRecord({ id: 'todo:g1', title: 'Dig the beds', rank: 'a1', project: 'project:garden' }),
+      todoRecord({ id: 'todo:g2', title: 'Buy seeds', rank: 'a2', project: 'project:garden' }),
+    ]);
+    await visit(page, '#/todos/p/garden');
+    await expect.poll(() => rowTitles(page)).toEqual(['Dig the beds', 'Buy seeds']);
+    await list(page).getByRole('option').filter({ hasText: 'Buy seeds' }).focus();
+    await page.keyboard.press('.');
+    await page.getByRole('menu', { name: 'Todo' }).getByRole('menuitem', { name: /^Project…/ }).click();
+    const picker = page.getByRole('dialog', { name: 'Project' });
+    await picker.getByRole('option', { name: 'Remove project' }).click();
+    await expect.poll(() => rowTitles(page)).toEqual(['Dig the beds']);
+    await visit(page, '#/todos?g=project');
+    await list(page).getByRole('group', { name: 'No project' }).getByRole('option').filter({ hasText: 'Buy seeds' }).waitFor();
   });
 });

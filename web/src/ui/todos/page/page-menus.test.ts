@@ -22,6 +22,13 @@ describe('row menu', () => {
     ]);
   });
 
+  it('offers Select and Move to… disabled until selection is there', () => {
+    const items = rowMenu('todo', { up: false, down: false }, { ...actions(), select: undefined, moveTo: undefined });
+    expect(items.find((item) => item.label === 'Select')?.disabled).toBeTruthy();
+    expect(items.find((item) => item.label === 'Move to…')?.disabled).toBeTruthy();
+    expect(rowMenu('todo', { up: false, down: false }, actions()).find((item) => item.label === 'Select')?.disabled).toBeFalsy();
+  });
+
   it('runs the chosen status and move', () => {
     const run = actions();
     const items = rowMenu('todo', { up: true, down: true }, run);

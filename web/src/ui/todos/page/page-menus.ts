@@ -2,6 +2,7 @@
 // menu "Card", "Snooze", "Group and sort", "Group by", "Colour" and "Status".
 // Actions come in as callbacks so the lists can be checked on their own.
 import type { MenuItem } from '../../overlays/menu-model';
+import { UNAVAILABLE_COMMAND } from '../../shell/ui-registry';
 import { STATUSES, type Status } from './list-types';
 import { GROUP_MODES, SORT_KEYS, type Sort, type SortKey } from './page-rules';
 
@@ -9,10 +10,15 @@ export interface RowMenuActions {
   when(): void;
   setStatus(status: Status): void;
   project(): void;
-  select(): void;
-  moveTo(): void;
+  /** Selection and the move menu; offered disabled until they are given. */
+  select?: () => void;
+  moveTo?: () => void;
   move(move: 'up' | 'down' | 'top' | 'bottom'): void;
   remove(): void;
+}
+
+function optional(action: (() => void) | undefined): Pick<MenuItem, 'action' | 'disabled'> {
+  return action === undefined ? { disabled: UNAVAILABLE_COMMAND, action: () => {} } : { action };
 }
 
 function statusItems(current: string, setStatus: (status: Status) => void): MenuItem[] {
@@ -45,8 +51,8 @@ export function rowMenu(status: string, moves: { up: boolean; down: boolean }, a
     ...statusItems(status, actions.setStatus),
     { label: '', separator: true },
     { id: 'project', label: 'Project…', icon: 'box', action: actions.project },
-    { id: 'select', label: 'Select', icon: 'check', keyHint: 'x', action: actions.select },
-    { id: 'move-to', label: 'Move to…', icon: 'arrow', keyHint: 'm', action: actions.moveTo },
+    { id: 'select', label: 'Select', icon: 'check', keyHint: 'x', ...optional(actions.select) },
+    { id: 'move-to', label: 'Move to…', icon: 'arrow', keyHint: 'm', ...optional(actions.moveTo) },
     ...moveItems(moves, actions.move),
     { label: '', separator: true },
     { id: 'delete', label: 'Delete', icon: 'trash', keyHint: 'mod+backspace', danger: true, action: actions.remove },
@@ -65,8 +71,8 @@ export function cardMenu(status: string, moves: { up: boolean; down: boolean }, 
     { label: 'Move to', header: true },
     ...statusItems(status, actions.setStatus),
     { label: '', separator: true },
-    { id: 'select', label: 'Select', icon: 'check', keyHint: 'x', action: actions.select },
-    { id: 'move-to', label: 'Move to…', icon: 'arrow', keyHint: 'm', action: actions.moveTo },
+    { id: 'select', label: 'Select', icon: 'check', keyHint: 'x', ...optional(actions.select) },
+    { id: 'move-to', label: 'Move to…', icon: 'arrow', keyHint: 'm', ...optional(actions.moveTo) },
     ...reorder,
     { id: 'when', label: 'When…', icon: 'calendar', keyHint: 'w', action: actions.when },
     { id: 'open', label: 'Open', icon: 'arrow', keyHint: 'enter', action: actions.open },

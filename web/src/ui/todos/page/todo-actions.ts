@@ -3,8 +3,7 @@
 // runs one operation through the dispatcher; refusals show as error toasts.
 import { localInstant } from '../../../ops/app-state';
 import { deleteRecord } from '../../overlays/delete-flow';
-import type { MenuItem } from '../../overlays/menu-model';
-import { menus, pickers, type Point } from '../../overlays/overlay-hosts.svelte';
+import { pickers, type Point } from '../../overlays/overlay-hosts.svelte';
 import type { ShellModel } from '../../shell/shell-model.svelte';
 import type { TodoItem } from './list-types';
 import { moveBounds, type SiblingMove } from './sibling-moves';
@@ -21,12 +20,12 @@ function anchorOf(target: Anchor): { anchor?: HTMLElement; point?: Point } {
 
 export class TodoActions {
   readonly #shell: ShellModel;
-  /** Chooses a project for a todo; replaceable by the relation picker. */
-  pickProject: (todo: TodoItem, target: Anchor) => void;
+  /** Chooses a project for a todo. */
+  readonly pickProject: (todo: TodoItem, target: Anchor) => void;
 
   constructor(shell: ShellModel) {
     this.#shell = shell;
-    this.pickProject = (todo, target) => this.#projectMenu(todo, target);
+    this.pickProject = (todo, target) => this.#projectPicker(todo, target);
   }
 
   get #services() {
@@ -108,19 +107,18 @@ export class TodoActions {
     await this.#services.dispatcher.dispatch('todo.move', { id: todo.id, project });
   }
 
-  #projectMenu(todo: TodoItem, target: Anchor): void {
+  /** The relation picker "Project", limited to projects, the current one selected, clearing allowed. */
+  #projectPicker(todo: TodoItem, target: Anchor): void {
     const current = typeof todo.project === 'string' ? todo.project : null;
-    const projects = this.#shell.catalog.projects.filter((project) => !project.archived && project.status !== 'Done');
-    const items: MenuItem[] = [
-      { id: 'none', label: 'No project', checked: current === null, action: () => void this.setProject(todo, null) },
-      ...projects.map((project) => ({
-        id: project.id,
-        label: project.title,
-        ...(project.color !== null && { color: project.color }),
-        checked: project.id === current,
-        action: () => void this.setProject(todo, project.id),
-      })),
-    ];
-    menus.open(target, { label: 'Project', items, searchPlaceholder: 'Find a project…' });
+    pickers.open({
+      kind: 'relation',
+      label: 'Project',
+      kinds: ['project'],
+      selected: current === null ? [] : [current],
+      clear: true,
+      ...anchorOf(target),
+      onPick: (value) => void this.setProject(todo, value),
+    });
   }
+
 }
