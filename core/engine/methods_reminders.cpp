@@ -13,6 +13,7 @@
 #include "core/reminders/reminder_schedule.h"
 #include "core/reminders/reminder_title.h"
 #include "core/reminders/snooze.h"
+#include "core/todos/organisation.h"
 
 namespace nuvra::engine {
 namespace {
@@ -88,12 +89,57 @@ Json firedList(Engine& engine, const Json& params) {
   return out;
 }
 
+// What a banner needs of its owner: whether it is a todo, where its record
+// page is, and a signature of the parts whose change makes the banner stale
+// (the task facet, the time facet's start and the entry itself).
+Json ownerOfBanner(Engine& engine, const Json& params) {
+  const std::string id = requireString(params, "id");
+  const std::string key = requireString(params, "key");
+  const kernel::StatePtr state = engine.session().state();
+  const kernel::RecordPtr owner = state->record(id);
+  if (!owner) return nullptr;
+  const auto task = owner->find("task");
+  const bool isTask = task != owner->end() && task->is_object();
+  Json start = nullptr;
+  const auto time = owner->find("time");
+  if (time != owner->end() && time->is_object()) {
+    const auto found = time->find("start");
+    if (found != time->end()) start = *found;
+  }
+  const Json* entry = reminders::findEntry(*owner, key);
+  const Json signature = Json::array({task != owner->end() ? *task : Json(nullptr), start,
+                                      entry != nullptr ? *entry : Json(nullptr)});
+  return {{"task", isTask},
+          {"type", kernel::stringField(*owner, "type")},
+          {"slug", kernel::stringField(*owner, "slug")},
+          {"signature", signature.dump()}};
+}
+
+// The two settings delivery reads: the organisation's `notifications` (absent
+// means off) and `reminders.lockScreenSafe` of the settings record (absent
+// means on).
+Json deliverySettings(Engine& engine, const Json&) {
+  const kernel::StatePtr state = engine.session().state();
+  bool lockScreenSafe = true;
+  if (const kernel::RecordPtr settings = state->record("settings:main")) {
+    const auto section = settings->find("reminders");
+    if (section != settings->end() && section->is_object()) {
+      const auto safe = section->find("lockScreenSafe");
+      if (safe != section->end() && safe->is_boolean()) lockScreenSafe = safe->get<bool>();
+    }
+  }
+  return {{"notifications", todos::organisationOf(*state).notifications.value_or(false)},
+          {"lockScreenSafe", lockScreenSafe}};
+}
+
 }  // namespace
 
 void registerRemindersMethods(MethodTable& table) {
   table.add("reminders.due", dueList);
   table.add("reminders.schedule", schedule);
   table.add("reminders.fired", firedList);
+  table.add("reminders.owner", ownerOfBanner);
+  table.add("reminders.settings", deliverySettings);
   table.add("reminders.snoozeTarget", [](Engine&, const Json& params) -> Json {
     const std::string now = requireInstant(params, "now");
     const std::string preset = requireString(params, "preset");

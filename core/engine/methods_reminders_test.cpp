@@ -94,6 +94,57 @@ TEST_F(RemindersMethods, RefusesBadParameters) {
   }
 }
 
+TEST_F(RemindersMethods, OwnerTellsWhatABannerNeeds) {
+  const Json owner = call("reminders.owner", {{"id", "item:a"}, {"key", "r2"}})["result"];
+  EXPECT_EQ(owner["task"], true);
+  EXPECT_EQ(owner["type"], "item");
+  EXPECT_EQ(owner["slug"], "a");
+  EXPECT_NE(owner["signature"], call("reminders.owner", {{"id", "item:a"}, {"key", "r1"}})["result"]["signature"]);
+  EXPECT_EQ(call("reminders.owner", {{"id", "item:gone"}, {"key", "r1"}})["result"], nullptr);
+}
+
+// A banner's signature moves with its owner's task, its time start and its
+// own entry, and stays put when only another entry changes.
+TEST_F(RemindersMethods, OwnerSignatureFollowsWhatTheBannerShows) {
+  const struct {
+    const char* op;
+    const char* args;
+    bool moves;
+  } cases[] = {
+      {"reminder.snooze", R"({"id":"item:a","key":"r2","until":"2026-03-10T10:00"})", true},
+      {"reminder.handle", R"({"id":"item:a","key":"r2","at":"2026-03-10T09:00"})", true},
+      {"todo.toggle", R"({"id":"item:a","at":"2026-03-10T09:00:00"})", true},
+      {"reminder.remove", R"({"id":"item:a","key":"r2"})", true},
+      {"reminder.fire", R"({"id":"item:a","key":"r1","at":"2026-03-10T09:00:00"})", false},
+      {"reminder.snooze", R"({"id":"item:b","key":"r1","until":"2026-03-12T11:00"})", false},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    const Json before = call("reminders.owner", {{"id", "item:a"}, {"key", "r2"}})["result"]["signature"];
+    const Json run = {{"opId", "tx1"}, {"op", c.op}, {"at", "2026-03-10T09:00:00"},
+                      {"actor", {{"who", "mervo"}, {"device", "mac"}}}, {"args", Json::parse(c.args)}};
+    const Json prepared = call("engine.prepare", {{"call", run}, {"nowMs", 1773133200000}});
+    ASSERT_TRUE(prepared.contains("result")) << c.op << " " << prepared.dump();
+    call("engine.adopt", Json::object());
+    const Json after = call("reminders.owner", {{"id", "item:a"}, {"key", "r2"}})["result"]["signature"];
+    EXPECT_EQ(before != after, c.moves) << c.op << " " << c.args;
+  }
+}
+
+TEST_F(RemindersMethods, SettingsReadNotificationsAndLockScreenSafety) {
+  EXPECT_EQ(call("reminders.settings", Json::object())["result"],
+            Json::parse(R"({"notifications":false,"lockScreenSafe":true})"));
+  Json document = vault::defaultDocument();
+  for (Json& record : document["recs"]) {
+    if (record["id"] != "settings:main") continue;
+    record["reminders"]["lockScreenSafe"] = false;
+    record["nuvraTodo"] = {{"notifications", true}};
+  }
+  engine.open(document);
+  EXPECT_EQ(call("reminders.settings", Json::object())["result"],
+            Json::parse(R"({"notifications":true,"lockScreenSafe":false})"));
+}
+
 TEST_F(RemindersMethods, ReadsNeedAnOpenVault) {
   engine.close();
   const Json response = call("reminders.due", {{"now", "2026-03-10T09:00"}});
