@@ -16,6 +16,7 @@ void registerAllMethods(MethodTable& table) {
   registerRemindersMethods(table);
   registerTaskSetMethods(table);
   registerViewsMethods(table);
+  registerRecordsMethods(table);
 }
 
 }  // namespace nuvra::engine

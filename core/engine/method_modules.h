@@ -21,6 +21,7 @@ void registerQuickAddMethods(MethodTable& table);
 void registerRemindersMethods(MethodTable& table);
 void registerTaskSetMethods(MethodTable& table);
 void registerViewsMethods(MethodTable& table);
+void registerRecordsMethods(MethodTable& table);
 
 }  // namespace nuvra::engine
 

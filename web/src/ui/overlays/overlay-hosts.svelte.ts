@@ -224,8 +224,27 @@ export interface DatePickerRequest {
   onPick(value: string | null): void;
 }
 
+export interface RelationPickerRequest {
+  readonly kind: 'relation';
+  /** Names the picker; its field shows the label and an ellipsis. */
+  readonly label: string;
+  readonly anchor?: HTMLElement | null;
+  readonly point?: Point;
+  /** Record kinds that may be chosen: todo, note, project, place, person, org, … */
+  readonly kinds: readonly string[];
+  /** The records chosen now; listed first among the recent ones and checked. */
+  readonly selected?: readonly string[];
+  /** Several may be chosen: a choice toggles and the picker stays open. */
+  readonly multiple?: boolean;
+  /** Offers "Remove " + the label when one record is chosen; on unless false. */
+  readonly clear?: boolean;
+  onPick(value: string | null): void;
+}
+
+export type PickerRequest = DatePickerRequest | RelationPickerRequest;
+
 interface OpenPicker {
-  readonly request: DatePickerRequest;
+  readonly request: PickerRequest;
   readonly serial: number;
 }
 
@@ -238,7 +257,7 @@ export class PickerHost {
   #stopBuffering: (() => void) | null = null;
 
   /** Opens a picker; an open one closes first. Keys typed before its field exists are kept for it. */
-  open(request: DatePickerRequest): void {
+  open(request: PickerRequest): void {
     if (this.current !== null) this.close(false);
     this.current = { request, serial: ++pickerSerial };
     this.#holder.set(() => this.close(), 'picker');
@@ -278,6 +297,11 @@ export class PickerHost {
     if (open === null) return;
     this.close();
     open.request.onPick(value);
+  }
+
+  /** Hands over a choice and keeps the picker open (several may be chosen). */
+  toggle(value: string): void {
+    this.current?.request.onPick(value);
   }
 }
 

@@ -1,0 +1,74 @@
+// Methods the relation picker reads: records found by a typed name, and the
+// titles and kinds of records it already knows by identifier (recent ones).
+#include <string>
+#include <vector>
+
+#include "core/engine/engine.h"
+#include "core/engine/method_modules.h"
+#include "core/engine/params.h"
+#include "core/kernel/record.h"
+#include "core/ops/op_error.h"
+#include "core/todos/record_search.h"
+
+namespace nuvra::engine {
+namespace {
+
+constexpr std::size_t kMaxLimit = 50;
+constexpr std::size_t kMaxIds = 200;
+
+std::vector<std::string> stringList(const Json& params, const char* name, std::size_t most) {
+  std::vector<std::string> out;
+  const auto found = params.find(name);
+  if (found == params.end() || found->is_null()) return out;
+  if (!found->is_array() || found->size() > most) {
+    ops::invalid("Parameter " + std::string(name) + " must be a list of at most " + std::to_string(most) + " strings",
+                 name);
+  }
+  for (const Json& item : *found) {
+    if (!item.is_string()) ops::invalid("Parameter " + std::string(name) + " must hold strings", name);
+    out.push_back(item.get<std::string>());
+  }
+  return out;
+}
+
+std::string kindOf(const Json& record) {
+  const std::string type = kernel::stringField(record, "type");
+  return type == "item" ? kernel::viewType(record) : type;
+}
+
+}  // namespace
+
+void registerRecordsMethods(MethodTable& table) {
+  table.add("records.search", [](Engine& engine, const Json& params) -> Json {
+    todos::RecordSearch search;
+    search.query = requireString(params, "query");
+    search.kinds = stringList(params, "kinds", 20);
+    const std::int64_t limit = optionalInteger(params, "limit").value_or(8);
+    if (limit < 1 || limit > static_cast<std::int64_t>(kMaxLimit)) {
+      ops::invalid("Parameter limit must be between 1 and " + std::to_string(kMaxLimit), "limit");
+    }
+    search.limit = static_cast<std::size_t>(limit);
+    Json hits = Json::array();
+    for (const todos::RecordHit& hit : todos::searchRecords(*engine.session().state(), search)) {
+      hits.push_back({{"id", hit.id}, {"title", hit.title}, {"kind", hit.kind}});
+    }
+    return hits;
+  });
+
+  table.add("records.describe", [](Engine& engine, const Json& params) -> Json {
+    const kernel::State& state = *engine.session().state();
+    Json out = Json::array();
+    for (const std::string& id : stringList(params, "ids", kMaxIds)) {
+      const kernel::RecordPtr record = state.record(id);
+      if (!record) continue;
+      const Json* archived = record->contains("archived") ? &(*record)["archived"] : nullptr;
+      out.push_back({{"id", id},
+                     {"title", kernel::displayTitle(record.get())},
+                     {"kind", kindOf(*record)},
+                     {"archived", archived != nullptr && !archived->is_null() && *archived != false}});
+    }
+    return out;
+  });
+}
+
+}  // namespace nuvra::engine
