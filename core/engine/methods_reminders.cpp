@@ -51,9 +51,8 @@ Json schedule(Engine& engine, const Json& params) {
   return out;
 }
 
-// Banner meta: "Reminder", the due (else fired) time, " (late)".
-std::string bannerMeta(const Json& owner, const Json& entry, const std::string& fired, bool late) {
-  const std::optional<std::string> due = reminders::effectiveDue(owner, entry);
+// Banner meta: "Reminder", the moment it was due (else fired), " (late)".
+std::string bannerMeta(const std::optional<std::string>& due, const std::string& fired, bool late) {
   const std::string moment = due ? *due : fired;
   std::string meta = "Reminder";
   if (moment.size() >= 16) meta += " \u00b7 " + moment.substr(11, 5);
@@ -61,29 +60,51 @@ std::string bannerMeta(const Json& owner, const Json& entry, const std::string& 
   return meta;
 }
 
+// `fired` lies more than two minutes after `due`.
+bool firedLate(const std::string& due, const std::string& fired) {
+  const std::optional<long long> dueSeconds = reminders::wallSeconds(due);
+  const std::optional<long long> firedSeconds = reminders::wallSeconds(fired);
+  return dueSeconds && firedSeconds && (*firedSeconds - *dueSeconds) * 1000 > reminders::kLateAfterMs;
+}
+
 Json firedList(Engine& engine, const Json& params) {
   const std::string now = requireInstant(params, "now");
   const auto safe = params.find("lockScreenSafe");
   const bool lockScreenSafe = safe == params.end() || !safe->is_boolean() || safe->get<bool>();
+  // Firing drops a used-up snooze, so the moment an entry was due when the
+  // caller fired it can be given here: "owner#key" -> instant.
+  const auto dues = params.find("dues");
+  const bool hasDues = dues != params.end() && dues->is_object();
   const kernel::StatePtr state = engine.session().state();
   Json out = Json::array();
   for (const kernel::RecordPtr& owner : reminders::reminderOwners(*state)) {
+    const std::string id = kernel::stringField(*owner, "id");
     for (const Json& entry : reminders::entriesOf(*owner)) {
       if (!entry.is_object()) continue;
-      const std::string fired = kernel::stringField(entry, "fired");
+      const std::string fired = reminders::normalizeMoment(kernel::stringField(entry, "fired"));
       if (fired.empty()) continue;
+      const std::string key = kernel::stringField(entry, "key");
       const bool open = !reminders::isClosed(*owner) && !reminders::isHandled(entry) &&
                         !reminders::awaitsAcceptance(entry);
-      const bool late = reminders::isLate(*owner, entry, fired);
-      out.push_back({{"owner", kernel::stringField(*owner, "id")},
-                     {"key", kernel::stringField(entry, "key")},
-                     {"fired", reminders::normalizeMoment(fired)},
+      std::optional<std::string> due = reminders::effectiveDue(*owner, entry);
+      std::string title = reminders::reminderTitle(*owner, entry, {lockScreenSafe, fired});
+      if (hasDues) {
+        const auto given = dues->find(id + "#" + key);
+        if (given != dues->end() && given->is_string() && reminders::wallSeconds(given->get<std::string>())) {
+          due = reminders::normalizeMoment(given->get<std::string>());
+          if (lockScreenSafe) title = "Reminder \u00b7 " + due->substr(11, 5);
+        }
+      }
+      const bool late = due && firedLate(*due, fired);
+      out.push_back({{"owner", id},
+                     {"key", key},
+                     {"fired", fired},
                      {"open", open},
                      {"waiting", reminders::firedWaiting(*owner, entry, now)},
                      {"late", late},
-                     {"title", reminders::reminderTitle(*owner, entry, {lockScreenSafe, fired})},
+                     {"title", title},
                      {"name", reminders::reminderName(*owner, entry)},
-                     {"meta", bannerMeta(*owner, entry, fired, late)}});
+                     {"meta", bannerMeta(due, fired, late)}});
     }
   }
   return out;

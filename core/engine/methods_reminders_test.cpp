@@ -67,6 +67,29 @@ TEST_F(RemindersMethods, FiredEntriesCarryWhatAnAnnouncementShows) {
   EXPECT_EQ(safe["result"][0]["title"], "Reminder · 08:00");
 }
 
+// A snoozed entry loses `snoozed` when it fires; the caller names the moment
+// it fired for, and the banner and title count from that one.
+TEST_F(RemindersMethods, FiredCountsFromTheMomentTheCallerFiredFor) {
+  const struct {
+    const char* dues;
+    const char* meta;
+    const char* safeTitle;
+    bool late;
+  } cases[] = {
+      {R"({})", "Reminder · 08:00 (late)", "Reminder · 08:00", true},
+      {R"({"item:a#r2":"2026-03-10T08:04"})", "Reminder · 08:04", "Reminder · 08:04", false},
+      {R"({"item:a#r2":"2026-03-10T08:03:00"})", "Reminder · 08:03", "Reminder · 08:03", false},
+      {R"({"item:a#r2":"2026-03-10T08:02:59"})", "Reminder · 08:02 (late)", "Reminder · 08:02", true},
+      {R"({"item:a#r2":"soon","item:a#r1":"2026-03-10T08:04"})", "Reminder · 08:00 (late)", "Reminder · 08:00", true},
+  };
+  for (const auto& c : cases) {
+    const Json row = call("reminders.fired", {{"now", "2026-03-10T09:00:00"}, {"dues", Json::parse(c.dues)}})["result"][0];
+    EXPECT_EQ(row["meta"], c.meta) << c.dues;
+    EXPECT_EQ(row["title"], c.safeTitle) << c.dues;
+    EXPECT_EQ(row["late"], c.late) << c.dues;
+  }
+}
+
 TEST_F(RemindersMethods, SnoozeTargets) {
   EXPECT_EQ(call("reminders.snoozeTarget", {{"preset", "evening"}, {"now", "2026-03-10T17:59:00"}})["result"],
             "2026-03-10T18:00:00");

@@ -96,6 +96,7 @@ const upcoming = (page: Page) => now(page).then((at) => engineCall<Array<{ at: s
 const firedOf = (page: Page, owner: string) =>
   now(page).then((at) => engineCall<FiredRow[]>(page, 'reminders.fired', { now: at })).then((rows) => rows.filter((r) => r.owner === owner));
 const banners = (page: Page): Locator => page.getByRole('region', { name: 'Reminders' }).getByRole('alert');
+const bannerShown = (page: Page, owner: string) => async () => (await banners(page).and(page.locator(`[data-todo="${owner}"]`)).count()) === 1;
 
 /** Moves the clock a second at a time (the page's own work runs in real time in between) until `check` holds. */
 async function advanceUntil(page: Page, check: () => Promise<boolean>, limitSeconds = 180): Promise<void> {
@@ -183,7 +184,12 @@ describe('reminder banners', () => {
     await page.keyboard.press('Alt+KeyH');
     const menu = page.getByRole('menu', { name: 'Snooze' });
     await menu.waitFor();
-    expect(await menu.getByRole('menuitem').allTextContents()).toEqual(['Tomorrow 09:00', 'Next week', 'In 1 hour', 'This evening']);
+    expect((await menu.getByRole('menuitem').allTextContents()).map((text) => text.trim())).toEqual([
+      'Tomorrow 09:00',
+      'Next week',
+      'In 1 hour',
+      'This evening',
+    ]);
     await page.keyboard.press('Escape');
     await menu.waitFor({ state: 'detached' });
     expect(await banners(page).count()).toBe(2);
@@ -240,13 +246,13 @@ describe('native hand-off inside the host', () => {
     await expect.poll(() => hostCalls(page), POLL).toEqual([['nuvra_reminders', { action: 'disable', entries: null }]]);
 
     // With notifications off, a due reminder shows only its banner.
-    await addTodo(page, 'Call Alex remind 10:30');
-    await advanceUntil(page, async () => (await banners(page).count()) === 1);
+    const call = await addTodo(page, 'Call Alex remind 10:30');
+    await advanceUntil(page, bannerShown(page, call));
     expect((await hostCalls(page)).map(([, args]) => args.action)).toEqual(['disable']);
 
     await page.evaluate(() => window.labServices!.dispatcher.dispatch('nuvra.notifications', { enabled: true }));
-    await addTodo(page, 'Pay rent remind 10:31');
-    await advanceUntil(page, async () => (await banners(page).count()) === 2);
+    const rent = await addTodo(page, 'Pay rent remind 10:31');
+    await advanceUntil(page, bannerShown(page, rent));
     await expect.poll(async () => (await hostCalls(page)).map(([, args]) => args.action), POLL).toEqual(['disable', 'due']);
 
     await addTodo(page, 'Book dentist remind 12:00');

@@ -9,6 +9,8 @@ interface FakeEntry {
   owner: string;
   key: string;
   due: string;
+  /** Replaces `due` until the entry fires. */
+  snoozed?: string;
   fired?: string;
   handled?: boolean;
   closed?: boolean;
@@ -56,12 +58,13 @@ class World {
   }
 
   due(now: string): DueReminder[] {
+    const effective = (e: FakeEntry) => e.snoozed ?? e.due;
     return this.entries
-      .filter((e) => !e.closed && !e.handled && e.due <= now && (e.fired === undefined || e.fired < e.due))
-      .map((e) => ({ owner: e.owner, key: e.key, due: e.due }));
+      .filter((e) => !e.closed && !e.handled && effective(e) <= now && (e.fired === undefined || e.fired < effective(e)))
+      .map((e) => ({ owner: e.owner, key: e.key, due: effective(e) }));
   }
 
-  fired(): FiredReminder[] {
+  fired(dues: Readonly<Record<string, string>> = {}): FiredReminder[] {
     return this.entries
       .filter((e) => e.fired !== undefined)
       .map((e) => ({
@@ -73,14 +76,14 @@ class World {
         late: false,
         title: 'Reminder',
         name: `${e.owner} ${e.key}`,
-        meta: 'Reminder',
+        meta: `Reminder · ${(dues[`${e.owner}#${e.key}`] ?? e.snoozed ?? e.due).slice(11, 16)}`,
       }));
   }
 
   fire(args: Record<string, unknown>): Promise<RunResult | undefined> {
     this.fireCalls.push(args);
     const apply = (): RunResult => {
-      this.change(String(args.id), String(args.key), { fired: String(args.at) });
+      this.change(String(args.id), String(args.key), { fired: String(args.at), snoozed: undefined });
       return { txId: 't', op: 'reminder.fire', actor: { who: 'rule' }, at: String(args.at), changes: [], undoable: false, activity: [] };
     };
     switch (this.mode) {
@@ -97,7 +100,7 @@ class World {
 
   loop(): FiringLoop {
     return new FiringLoop({
-      reads: { due: (now) => this.due(now), fired: () => this.fired(), settings: () => ({ notifications: false, lockScreenSafe: true }) },
+      reads: { due: (now) => this.due(now), fired: (_now, _safe, dues) => this.fired(dues), settings: () => ({ notifications: false, lockScreenSafe: true }) },
       stateKey: () => this.state,
       now: () => this.now(),
       wall: () => this.wall,
@@ -143,6 +146,16 @@ describe('firing loop', () => {
     world.wall += MINUTE;
     await loop.tick();
     expect(shown(world)).toEqual(['item:a#r1@09:01']);
+  });
+
+  it('shows a snoozed reminder with the moment it was snoozed to, which firing drops', async () => {
+    const world = new World().add({ owner: 'item:a', key: 'r1', due: instant(START), fired: instant(START) });
+    const loop = world.loop();
+    world.change('item:a', 'r1', { snoozed: instant(START + 30 * MINUTE) });
+    world.wall += 30 * MINUTE;
+    await loop.tick();
+    expect(world.entry('item:a', 'r1').snoozed).toBeUndefined();
+    expect(world.banners.map((a) => a.meta)).toEqual(['Reminder · 09:30']);
   });
 
   it.each<FireMode>(['fails', 'throws'])('waits five minutes before trying an entry whose firing %s', async (mode) => {

@@ -42,6 +42,8 @@ export class FiringLoop {
   readonly #fired = new Map<string, string>();
   readonly #inFlight = new Set<string>();
   readonly #retry = new Map<string, number>();
+  /** The moment each entry fired in this tick was due. */
+  readonly #firedFor = new Map<string, string>();
   #deferred: Announcement[] = [];
   #running = false;
   #stopped = false;
@@ -80,6 +82,7 @@ export class FiringLoop {
     } catch {
       // A read refused while the vault closes under the tick; the next tick reads again.
     } finally {
+      this.#firedFor.clear();
       this.#running = false;
     }
   }
@@ -96,8 +99,12 @@ export class FiringLoop {
       this.#inFlight.add(handle);
       try {
         const result = await this.#deps.fireRule('reminder.fire', { id: entry.owner, key: entry.key, at: now });
-        if (result) this.#retry.delete(handle);
-        else this.#retry.set(handle, wall + RETRY_MS);
+        if (result) {
+          this.#retry.delete(handle);
+          this.#firedFor.set(handle, entry.due);
+        } else {
+          this.#retry.set(handle, wall + RETRY_MS);
+        }
       } catch {
         this.#retry.set(handle, wall + RETRY_MS);
       } finally {
@@ -112,7 +119,7 @@ export class FiringLoop {
     if (state === this.#seenState) return;
     this.#seenState = state;
     const settings = this.#deps.reads.settings();
-    const entries = this.#deps.reads.fired(now, settings.lockScreenSafe);
+    const entries = this.#deps.reads.fired(now, settings.lockScreenSafe, Object.fromEntries(this.#firedFor));
     const seen = new Set<string>();
     const fresh: FiredReminder[] = [];
     for (const entry of entries) {
@@ -145,7 +152,7 @@ export class FiringLoop {
     for (const announcement of waiting) {
       const entry = current.get(entryHandle(announcement.owner, announcement.key));
       if (entry === undefined || !entry.waiting || entry.fired !== announcement.fired) continue;
-      this.#deps.showBanner({ ...announcement, name: entry.name, meta: entry.meta });
+      this.#deps.showBanner({ ...announcement, name: entry.name });
     }
   }
 }

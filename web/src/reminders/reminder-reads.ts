@@ -57,7 +57,12 @@ export type SnoozePreset = (typeof SNOOZE_PRESETS)[number]['key'];
 
 export interface ReminderReads {
   due(now: string): DueReminder[];
-  fired(now: string, lockScreenSafe: boolean): FiredReminder[];
+  /**
+   * Every fired entry. `dues` names, by entry handle, the moment an entry was
+   * due when this page fired it (firing drops a used-up snooze); its meta line
+   * and lateness count from that moment.
+   */
+  fired(now: string, lockScreenSafe: boolean, dues?: Readonly<Record<string, string>>): FiredReminder[];
   owner(id: string, key: string): BannerOwner | null;
   settings(): DeliverySettings;
   schedule(now: string, limit: number): ScheduledMoment[];
@@ -67,7 +72,8 @@ export interface ReminderReads {
 export function engineReads(engine: EngineClient): ReminderReads {
   return {
     due: (now) => engine.call<DueReminder[]>('reminders.due', { now }),
-    fired: (now, lockScreenSafe) => engine.call<FiredReminder[]>('reminders.fired', { now, lockScreenSafe }),
+    fired: (now, lockScreenSafe, dues = {}) =>
+      engine.call<FiredReminder[]>('reminders.fired', { now, lockScreenSafe, dues }),
     owner: (id, key) => engine.call<BannerOwner | null>('reminders.owner', { id, key }),
     settings: () => engine.call<DeliverySettings>('reminders.settings'),
     schedule: (now, limit) => engine.call<ScheduledMoment[]>('reminders.schedule', { now, limit }),
