@@ -353,31 +353,41 @@ describe('overlays', () => {
 });
 
 describe('todos navigation', () => {
-  it('counts open todos as they are added and completed, and marks Today overdue', async () => {
-    const page = await openApp('#/todos/today', { width: 1440, height: 900 });
+  it('counts open todos as they are added and completed, and marks Today overdue the next day', async () => {
+    watched = await openWatchedPage(browser);
+    const { page } = watched;
+    await page.setViewportSize({ width: 1440, height: 900 });
+    await page.clock.install({ time: new Date('2026-03-10T09:00:00') });
+    await page.goto(`${server.origin}/#/todos/today`);
+    await page.waitForSelector('[data-page-region]');
     const views = page.getByRole('navigation', { name: 'Todos views' });
+    await page.getByRole('button', { name: 'Show views' }).click();
+    await views.waitFor();
     const count = (key: string) =>
       views.locator(`[data-nav-key="${key}"] .count`).evaluateAll((found) => found.map((el) => el.textContent?.trim() ?? '').join(''));
     const field = page.getByRole('textbox', { name: 'Add a todo' });
-    for (const line of ['Buy milk', 'Call Ana']) {
+    for (const line of ['Buy milk', 'Call Ana', 'Paint the shed tomorrow']) {
       await field.fill(line);
       await field.press('Enter');
       await expect.poll(() => field.inputValue()).toBe('');
     }
     await expect.poll(() => count('today')).toBe('2');
-    await expect.poll(() => count('all')).toBe('2');
+    await expect.poll(() => count('all')).toBe('3');
+    await expect.poll(() => count('upcoming')).toBe('1');
     expect(await views.locator('[data-nav-key="today"] .count.overdue').count()).toBe(0);
 
     const milk = page.locator('[data-todo-row]').filter({ hasText: 'Buy milk' });
     await milk.getByRole('checkbox', { name: 'Done' }).click();
     await expect.poll(() => count('today')).toBe('1');
-    await expect.poll(() => count('all')).toBe('1');
+    await expect.poll(() => count('all')).toBe('2');
 
-    // A todo planned for yesterday is overdue, and Today shows it.
-    await field.fill('Pay rent yesterday');
-    await field.press('Enter');
-    await expect.poll(() => count('today')).toBe('2');
+    // A day later the open todo planned for yesterday is overdue and Today
+    // says so; yesterday's "tomorrow" is today's.
+    await page.clock.fastForward('24:00:00');
+    await page.clock.runFor(16000);
     await views.locator('[data-nav-key="today"] .count.overdue').waitFor();
+    expect(await count('today')).toBe('2');
+    expect(await count('upcoming')).toBe('');
   });
 });
 

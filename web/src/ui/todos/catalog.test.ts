@@ -46,14 +46,22 @@ describe('catalog', () => {
 });
 
 describe('counts', () => {
-  it.each([
-    ['flat map', { today: { count: 2, overdue: true }, inbox: 3, 'p:project:1': 1 }],
-    ['grouped maps', { views: { today: { count: 2, overdue: true }, inbox: { count: 3 } }, projects: { 'project:1': 1 } }],
-  ])('reads a %s', (_name, answer) => {
-    const counts = readCounts(answer);
-    expect(counts.get('today')).toEqual({ count: 2, overdue: true });
-    expect(counts.get('inbox')).toEqual({ count: 3, overdue: false });
-    expect(counts.get('p:project:1')).toEqual({ count: 1, overdue: false });
+  it('reads views by key and projects and places by record id', () => {
+    const counts = readCounts({
+      views: [
+        { key: 'today', label: 'Today', count: 2, overdue: true },
+        { key: 'inbox', label: 'Inbox', count: 3, overdue: false },
+        { label: 'no key', count: 9 },
+      ],
+      projects: [{ key: 'garden', id: 'project:1', count: 1, overdue: false }],
+      places: [{ key: 'home', id: 'place:home', count: 0, overdue: false }, 'nonsense'],
+    });
+    expect([...counts.entries()]).toEqual([
+      ['today', { count: 2, overdue: true }],
+      ['inbox', { count: 3, overdue: false }],
+      ['p:project:1', { count: 1, overdue: false }],
+      ['at:place:home', { count: 0, overdue: false }],
+    ]);
   });
 
   it('reads nothing from an answer that is not an object', () => {

@@ -103,33 +103,32 @@ export interface Count {
 }
 
 function readCount(value: unknown): Count | null {
-  if (typeof value === 'number' && Number.isFinite(value)) return { count: value, overdue: false };
   if (typeof value !== 'object' || value === null) return null;
-  const { count, open, overdue } = value as { count?: unknown; open?: unknown; overdue?: unknown };
-  const n = typeof count === 'number' ? count : typeof open === 'number' ? open : null;
-  return n === null ? null : { count: n, overdue: overdue === true };
+  const { count, overdue } = value as { count?: unknown; overdue?: unknown };
+  return typeof count === 'number' && Number.isFinite(count) ? { count, overdue: overdue === true } : null;
 }
 
 /**
  * The open counts by view key (`today`, `p:` + project id, `at:` + place id)
- * from the engine's `todos.counts` answer: a flat map by view key, or maps
- * `views`, `projects` and `places` keyed by view key or record id.
+ * from the engine's `todos.counts` answer: lists `views` (by `key`),
+ * `projects` and `places` (by record `id`).
  */
 export function readCounts(answer: unknown): ReadonlyMap<string, Count> {
   const counts = new Map<string, Count>();
   if (typeof answer !== 'object' || answer === null) return counts;
-  const add = (key: string, value: unknown) => {
-    const count = readCount(value);
-    if (count !== null) counts.set(key, count);
-  };
-  for (const [key, value] of Object.entries(answer as Rec)) {
-    const group = key === 'views' ? '' : key === 'projects' ? 'p:' : key === 'places' ? 'at:' : null;
-    if (group === null || typeof value !== 'object' || value === null || readCount(value) !== null) {
-      add(key, value);
-      continue;
-    }
-    for (const [inner, innerValue] of Object.entries(value as Rec)) {
-      add(group === '' || inner.startsWith(group) ? inner : `${group}${inner}`, innerValue);
+  const groups: ReadonlyArray<readonly [string, string, 'key' | 'id']> = [
+    ['views', '', 'key'],
+    ['projects', 'p:', 'id'],
+    ['places', 'at:', 'id'],
+  ];
+  for (const [name, prefix, field] of groups) {
+    const entries = (answer as Rec)[name];
+    if (!Array.isArray(entries)) continue;
+    for (const entry of entries) {
+      if (typeof entry !== 'object' || entry === null) continue;
+      const key = (entry as Rec)[field];
+      const count = readCount(entry);
+      if (typeof key === 'string' && count !== null) counts.set(prefix + key, count);
     }
   }
   return counts;
