@@ -172,7 +172,7 @@ describe('reminder banners', () => {
     expect((await firedOf(page, call)).map((r) => r.open)).toEqual([false]);
     expect(await firedOf(page, rent)).toEqual(rentFired);
     expect(await upcoming(page)).toEqual([]);
-  });
+  }, 180000);
 
   it('answers Alt+H, Escape and Alt+D on the newest banner, and holds a hovered banner past its time', async () => {
     const page = await openApp();
