@@ -1,7 +1,8 @@
 # One entry point for building, running and testing Yoxa Todo.
 #   make run    install what is missing, build everything, start the app
 #   make test   the same set-up and build, then every test
-#   make bench  benchmarks of the core and of the page's save path
+#   make bench  benchmarks of the core (native and wasm) and of the page, as one
+#               table (BENCH_WRITE=1 also writes bench/results.md)
 
 SHELL := /bin/bash
 export NODE_PATH ?= /usr/share/nodejs
@@ -52,10 +53,31 @@ test-e2e:
 test-host:
 	ctest --preset native -L host-window --output-on-failure
 
+# Generated vaults: 1.000 and 5.000 todos, and the largest that fits the
+# document limit (records and bytes) with its newest activity lines.
+BENCH_DIR := build/bench
+BENCH_SIZES := 1000 5000 19000
+BENCH_ACTIVITY_19000 := 6000
+BENCH_VAULTS := $(foreach size,$(BENCH_SIZES),$(BENCH_DIR)/vault-$(size).json)
+
+$(BENCH_DIR)/vault-%.json: build/native/tools/vault_gen
+	@mkdir -p $(BENCH_DIR)
+	build/native/tools/vault_gen --todos $* --seed 1 $(if $(BENCH_ACTIVITY_$*),--activity $(BENCH_ACTIVITY_$*)) --out $@
+
 bench: build
-	build/native/core/core_bench
+	$(MAKE) --no-print-directory $(BENCH_VAULTS)
+	rm -f $(BENCH_DIR)/native-*.json $(BENCH_DIR)/wasm.json $(BENCH_DIR)/page-*.json
+	for size in $(BENCH_SIZES); do \
+	  YOXA_BENCH_VAULTS=$(BENCH_DIR) YOXA_BENCH_SIZES=$$size build/native/core/core_bench \
+	    --benchmark_filter='^vault/' --benchmark_out=$(BENCH_DIR)/native-$$size.json --benchmark_out_format=json || exit 1; \
+	done
+	YOXA_BENCH_SIZES=1000 build/native/core/core_bench --benchmark_filter='-^vault/' --benchmark_repetitions=3 \
+	  --benchmark_out=$(BENCH_DIR)/native-micro.json --benchmark_out_format=json
+	node tools/bench-wasm/wasm_bench.mjs --vaults $(BENCH_DIR) --out $(BENCH_DIR)/wasm.json $(BENCH_SIZES)
 	cd web && npx vite build --config vite.lab.config.ts
-	cd web && npx vitest run --config vitest.bench.config.ts
+	cd web && BENCH_DIR=$(CURDIR)/$(BENCH_DIR) npx vitest run --config vitest.bench.config.ts
+	python3 tools/bench-table/bench_table.py --native $(BENCH_DIR)/native-*.json --wasm $(BENCH_DIR)/wasm.json \
+	  --page $(BENCH_DIR)/page-*.json $(if $(BENCH_WRITE),--write bench/results.md)
 
 fuzz: deps
 	cmake --preset fuzz >/dev/null

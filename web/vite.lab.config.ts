@@ -4,7 +4,8 @@ import { fileURLToPath } from 'node:url';
 
 // The end-to-end test lab: the page's modules on a page of their own, built
 // with the same content policy as the application; root.html mounts the
-// vault's root view with the settings page as its application.
+// vault's root view with the settings page as its application, app.html the
+// whole application with its services on the window.
 export default defineConfig({
   root: fileURLToPath(new URL('./e2e/lab', import.meta.url)),
   plugins: [svelte()],
@@ -18,6 +19,7 @@ export default defineConfig({
       input: {
         index: fileURLToPath(new URL('./e2e/lab/index.html', import.meta.url)),
         root: fileURLToPath(new URL('./e2e/lab/root.html', import.meta.url)),
+        app: fileURLToPath(new URL('./e2e/lab/app.html', import.meta.url)),
       },
     },
   },

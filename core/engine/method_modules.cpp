@@ -17,6 +17,7 @@ void registerAllMethods(MethodTable& table) {
   registerTaskSetMethods(table);
   registerViewsMethods(table);
   registerRecordsMethods(table);
+  registerRowMethods(table);
 }
 
 }  // namespace nuvra::engine

@@ -22,6 +22,7 @@ void registerRemindersMethods(MethodTable& table);
 void registerTaskSetMethods(MethodTable& table);
 void registerViewsMethods(MethodTable& table);
 void registerRecordsMethods(MethodTable& table);
+void registerRowMethods(MethodTable& table);
 
 }  // namespace nuvra::engine
 

@@ -13,6 +13,7 @@
 #include "core/reminders/reminder_schedule.h"
 #include "core/reminders/reminder_title.h"
 #include "core/reminders/snooze.h"
+#include "core/todos/organisation.h"
 
 namespace nuvra::engine {
 namespace {
@@ -50,9 +51,8 @@ Json schedule(Engine& engine, const Json& params) {
   return out;
 }
 
-// Banner meta: "Reminder", the due (else fired) time, " (late)".
-std::string bannerMeta(const Json& owner, const Json& entry, const std::string& fired, bool late) {
-  const std::optional<std::string> due = reminders::effectiveDue(owner, entry);
+// Banner meta: "Reminder", the moment it was due (else fired), " (late)".
+std::string bannerMeta(const std::optional<std::string>& due, const std::string& fired, bool late) {
   const std::string moment = due ? *due : fired;
   std::string meta = "Reminder";
   if (moment.size() >= 16) meta += " \u00b7 " + moment.substr(11, 5);
@@ -60,32 +60,97 @@ std::string bannerMeta(const Json& owner, const Json& entry, const std::string& 
   return meta;
 }
 
+// `fired` lies more than two minutes after `due`.
+bool firedLate(const std::string& due, const std::string& fired) {
+  const std::optional<long long> dueSeconds = reminders::wallSeconds(due);
+  const std::optional<long long> firedSeconds = reminders::wallSeconds(fired);
+  return dueSeconds && firedSeconds && (*firedSeconds - *dueSeconds) * 1000 > reminders::kLateAfterMs;
+}
+
 Json firedList(Engine& engine, const Json& params) {
   const std::string now = requireInstant(params, "now");
   const auto safe = params.find("lockScreenSafe");
   const bool lockScreenSafe = safe == params.end() || !safe->is_boolean() || safe->get<bool>();
+  // Firing drops a used-up snooze, so the moment an entry was due when the
+  // caller fired it can be given here: "owner#key" -> instant.
+  const auto dues = params.find("dues");
+  const bool hasDues = dues != params.end() && dues->is_object();
   const kernel::StatePtr state = engine.session().state();
   Json out = Json::array();
   for (const kernel::RecordPtr& owner : reminders::reminderOwners(*state)) {
+    const std::string id = kernel::stringField(*owner, "id");
     for (const Json& entry : reminders::entriesOf(*owner)) {
       if (!entry.is_object()) continue;
-      const std::string fired = kernel::stringField(entry, "fired");
+      const std::string fired = reminders::normalizeMoment(kernel::stringField(entry, "fired"));
       if (fired.empty()) continue;
+      const std::string key = kernel::stringField(entry, "key");
       const bool open = !reminders::isClosed(*owner) && !reminders::isHandled(entry) &&
                         !reminders::awaitsAcceptance(entry);
-      const bool late = reminders::isLate(*owner, entry, fired);
-      out.push_back({{"owner", kernel::stringField(*owner, "id")},
-                     {"key", kernel::stringField(entry, "key")},
-                     {"fired", reminders::normalizeMoment(fired)},
+      std::optional<std::string> due = reminders::effectiveDue(*owner, entry);
+      std::string title = reminders::reminderTitle(*owner, entry, {lockScreenSafe, fired});
+      if (hasDues) {
+        const auto given = dues->find(id + "#" + key);
+        if (given != dues->end() && given->is_string() && reminders::wallSeconds(given->get<std::string>())) {
+          due = reminders::normalizeMoment(given->get<std::string>());
+          if (lockScreenSafe) title = "Reminder \u00b7 " + due->substr(11, 5);
+        }
+      }
+      const bool late = due && firedLate(*due, fired);
+      out.push_back({{"owner", id},
+                     {"key", key},
+                     {"fired", fired},
                      {"open", open},
                      {"waiting", reminders::firedWaiting(*owner, entry, now)},
                      {"late", late},
-                     {"title", reminders::reminderTitle(*owner, entry, {lockScreenSafe, fired})},
+                     {"title", title},
                      {"name", reminders::reminderName(*owner, entry)},
-                     {"meta", bannerMeta(*owner, entry, fired, late)}});
+                     {"meta", bannerMeta(due, fired, late)}});
     }
   }
   return out;
+}
+
+// What a banner needs of its owner: whether it is a todo, where its record
+// page is, and a signature of the parts whose change makes the banner stale
+// (the task facet, the time facet's start and the entry itself).
+Json ownerOfBanner(Engine& engine, const Json& params) {
+  const std::string id = requireString(params, "id");
+  const std::string key = requireString(params, "key");
+  const kernel::StatePtr state = engine.session().state();
+  const kernel::RecordPtr owner = state->record(id);
+  if (!owner) return nullptr;
+  const auto task = owner->find("task");
+  const bool isTask = task != owner->end() && task->is_object();
+  Json start = nullptr;
+  const auto time = owner->find("time");
+  if (time != owner->end() && time->is_object()) {
+    const auto found = time->find("start");
+    if (found != time->end()) start = *found;
+  }
+  const Json* entry = reminders::findEntry(*owner, key);
+  const Json signature = Json::array({task != owner->end() ? *task : Json(nullptr), start,
+                                      entry != nullptr ? *entry : Json(nullptr)});
+  return {{"task", isTask},
+          {"type", kernel::stringField(*owner, "type")},
+          {"slug", kernel::stringField(*owner, "slug")},
+          {"signature", signature.dump()}};
+}
+
+// The two settings delivery reads: the organisation's `notifications` (absent
+// means off) and `reminders.lockScreenSafe` of the settings record (absent
+// means on).
+Json deliverySettings(Engine& engine, const Json&) {
+  const kernel::StatePtr state = engine.session().state();
+  bool lockScreenSafe = true;
+  if (const kernel::RecordPtr settings = state->record("settings:main")) {
+    const auto section = settings->find("reminders");
+    if (section != settings->end() && section->is_object()) {
+      const auto safe = section->find("lockScreenSafe");
+      if (safe != section->end() && safe->is_boolean()) lockScreenSafe = safe->get<bool>();
+    }
+  }
+  return {{"notifications", todos::organisationOf(*state).notifications.value_or(false)},
+          {"lockScreenSafe", lockScreenSafe}};
 }
 
 }  // namespace
@@ -94,6 +159,8 @@ void registerRemindersMethods(MethodTable& table) {
   table.add("reminders.due", dueList);
   table.add("reminders.schedule", schedule);
   table.add("reminders.fired", firedList);
+  table.add("reminders.owner", ownerOfBanner);
+  table.add("reminders.settings", deliverySettings);
   table.add("reminders.snoozeTarget", [](Engine&, const Json& params) -> Json {
     const std::string now = requireInstant(params, "now");
     const std::string preset = requireString(params, "preset");

@@ -67,6 +67,29 @@ TEST_F(RemindersMethods, FiredEntriesCarryWhatAnAnnouncementShows) {
   EXPECT_EQ(safe["result"][0]["title"], "Reminder · 08:00");
 }
 
+// A snoozed entry loses `snoozed` when it fires; the caller names the moment
+// it fired for, and the banner and title count from that one.
+TEST_F(RemindersMethods, FiredCountsFromTheMomentTheCallerFiredFor) {
+  const struct {
+    const char* dues;
+    const char* meta;
+    const char* safeTitle;
+    bool late;
+  } cases[] = {
+      {R"({})", "Reminder · 08:00 (late)", "Reminder · 08:00", true},
+      {R"({"item:a#r2":"2026-03-10T08:04"})", "Reminder · 08:04", "Reminder · 08:04", false},
+      {R"({"item:a#r2":"2026-03-10T08:03:00"})", "Reminder · 08:03", "Reminder · 08:03", false},
+      {R"({"item:a#r2":"2026-03-10T08:02:59"})", "Reminder · 08:02 (late)", "Reminder · 08:02", true},
+      {R"({"item:a#r2":"soon","item:a#r1":"2026-03-10T08:04"})", "Reminder · 08:00 (late)", "Reminder · 08:00", true},
+  };
+  for (const auto& c : cases) {
+    const Json row = call("reminders.fired", {{"now", "2026-03-10T09:00:00"}, {"dues", Json::parse(c.dues)}})["result"][0];
+    EXPECT_EQ(row["meta"], c.meta) << c.dues;
+    EXPECT_EQ(row["title"], c.safeTitle) << c.dues;
+    EXPECT_EQ(row["late"], c.late) << c.dues;
+  }
+}
+
 TEST_F(RemindersMethods, SnoozeTargets) {
   EXPECT_EQ(call("reminders.snoozeTarget", {{"preset", "evening"}, {"now", "2026-03-10T17:59:00"}})["result"],
             "2026-03-10T18:00:00");
@@ -92,6 +115,57 @@ TEST_F(RemindersMethods, RefusesBadParameters) {
     EXPECT_EQ(response["error"]["code"], "invalid");
     EXPECT_EQ(response["error"]["message"], c.message);
   }
+}
+
+TEST_F(RemindersMethods, OwnerTellsWhatABannerNeeds) {
+  const Json owner = call("reminders.owner", {{"id", "item:a"}, {"key", "r2"}})["result"];
+  EXPECT_EQ(owner["task"], true);
+  EXPECT_EQ(owner["type"], "item");
+  EXPECT_EQ(owner["slug"], "a");
+  EXPECT_NE(owner["signature"], call("reminders.owner", {{"id", "item:a"}, {"key", "r1"}})["result"]["signature"]);
+  EXPECT_EQ(call("reminders.owner", {{"id", "item:gone"}, {"key", "r1"}})["result"], nullptr);
+}
+
+// A banner's signature moves with its owner's task, its time start and its
+// own entry, and stays put when only another entry changes.
+TEST_F(RemindersMethods, OwnerSignatureFollowsWhatTheBannerShows) {
+  const struct {
+    const char* op;
+    const char* args;
+    bool moves;
+  } cases[] = {
+      {"reminder.snooze", R"({"id":"item:a","key":"r2","until":"2026-03-10T10:00"})", true},
+      {"reminder.handle", R"({"id":"item:a","key":"r2","at":"2026-03-10T09:00"})", true},
+      {"todo.toggle", R"({"id":"item:a","at":"2026-03-10T09:00:00"})", true},
+      {"reminder.remove", R"({"id":"item:a","key":"r2"})", true},
+      {"reminder.fire", R"({"id":"item:a","key":"r1","at":"2026-03-10T09:00:00"})", false},
+      {"reminder.snooze", R"({"id":"item:b","key":"r1","until":"2026-03-12T11:00"})", false},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    const Json before = call("reminders.owner", {{"id", "item:a"}, {"key", "r2"}})["result"]["signature"];
+    const Json run = {{"opId", "tx1"}, {"op", c.op}, {"at", "2026-03-10T09:00:00"},
+                      {"actor", {{"who", "mervo"}, {"device", "mac"}}}, {"args", Json::parse(c.args)}};
+    const Json prepared = call("engine.prepare", {{"call", run}, {"nowMs", 1773133200000}});
+    ASSERT_TRUE(prepared.contains("result")) << c.op << " " << prepared.dump();
+    call("engine.adopt", Json::object());
+    const Json after = call("reminders.owner", {{"id", "item:a"}, {"key", "r2"}})["result"]["signature"];
+    EXPECT_EQ(before != after, c.moves) << c.op << " " << c.args;
+  }
+}
+
+TEST_F(RemindersMethods, SettingsReadNotificationsAndLockScreenSafety) {
+  EXPECT_EQ(call("reminders.settings", Json::object())["result"],
+            Json::parse(R"({"notifications":false,"lockScreenSafe":true})"));
+  Json document = vault::defaultDocument();
+  for (Json& record : document["recs"]) {
+    if (record["id"] != "settings:main") continue;
+    record["reminders"]["lockScreenSafe"] = false;
+    record["nuvraTodo"] = {{"notifications", true}};
+  }
+  engine.open(document);
+  EXPECT_EQ(call("reminders.settings", Json::object())["result"],
+            Json::parse(R"({"notifications":true,"lockScreenSafe":false})"));
 }
 
 TEST_F(RemindersMethods, ReadsNeedAnOpenVault) {

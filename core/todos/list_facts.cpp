@@ -1,6 +1,11 @@
 #include "core/todos/list_facts.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "core/kernel/indexes.h"
+#include "core/kernel/record_memo.h"
 
 #include "core/todos/hierarchy.h"
 #include "core/todos/todo_model.h"
@@ -13,6 +18,20 @@ std::string textOf(const Json& object, std::string_view key) {
   if (it == object.end() || !it->is_string()) return {};
   return it->get<std::string>();
 }
+
+// The facts of one record together with the view they point into.
+struct CachedFacts {
+  explicit CachedFacts(TodoViewPtr from) : view(std::move(from)), facts(todoFacts(*view)) {}
+  CachedFacts(const CachedFacts&) = delete;
+  CachedFacts& operator=(const CachedFacts&) = delete;
+  TodoViewPtr view;
+  TodoFacts facts;
+};
+
+struct OrderedFacts {
+  std::vector<std::shared_ptr<const CachedFacts>> held;
+  std::vector<const TodoFacts*> ordered;
+};
 
 }  // namespace
 
@@ -51,18 +70,25 @@ bool factsLess(const TodoFacts& a, const TodoFacts& b) {
   return a.id < b.id;
 }
 
-const std::vector<TodoFacts>& orderedTodoFacts(const kernel::State& state) {
-  return state.memo<std::vector<TodoFacts>>("todos:listFacts", [&state] {
-    std::vector<TodoFacts> facts;
-    const std::vector<TodoView>& views = allTodoViews(state);
-    facts.reserve(views.size());
-    for (const TodoView& view : views) {
-      TodoFacts todo = todoFacts(view);
-      if (!todo.archived) facts.push_back(std::move(todo));
+const std::vector<const TodoFacts*>& orderedTodoFacts(const kernel::State& state) {
+  return state.memo<OrderedFacts>("todos:listFacts", [&state] {
+    OrderedFacts out;
+    kernel::RecordMemo::Table& table = kernel::recordMemo().table("todos:facts");
+    const kernel::RecordList& records = kernel::recordsWithFacet(state, "task");
+    out.held.reserve(records.size());
+    out.ordered.reserve(records.size());
+    for (const kernel::RecordPtr& record : records) {
+      if (!isTodoRecord(record.get())) continue;
+      std::shared_ptr<const CachedFacts> cached = table.get<CachedFacts>(
+          record, [&] { return std::make_shared<const CachedFacts>(cachedTodoView(record)); });
+      if (!cached->facts.archived) out.ordered.push_back(&cached->facts);
+      out.held.push_back(std::move(cached));
     }
-    std::sort(facts.begin(), facts.end(), factsLess);
-    return facts;
-  });
+    table.sweep(state.recs().size());
+    std::sort(out.ordered.begin(), out.ordered.end(),
+              [](const TodoFacts* a, const TodoFacts* b) { return factsLess(*a, *b); });
+    return out;
+  }).ordered;
 }
 
 }  // namespace nuvra::todos

@@ -46,8 +46,9 @@ std::string effectiveDate(const TodoFacts& todo);
 bool factsLess(const TodoFacts& a, const TodoFacts& b);
 
 // Facts of every todo of the state that is not archived, in todo order.
-// Computed once per state.
-const std::vector<TodoFacts>& orderedTodoFacts(const kernel::State& state);
+// Computed once per state; a record that an earlier state held already keeps
+// the facts read then. They live as long as the state.
+const std::vector<const TodoFacts*>& orderedTodoFacts(const kernel::State& state);
 
 }  // namespace nuvra::todos
 

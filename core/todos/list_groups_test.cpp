@@ -20,7 +20,7 @@ Json timed(const std::string& start) {
 
 std::vector<const TodoFacts*> rowsOf(const kernel::State& state) {
   std::vector<const TodoFacts*> rows;
-  for (const TodoFacts& todo : orderedTodoFacts(state)) rows.push_back(&todo);
+  for (const TodoFacts* todo : orderedTodoFacts(state)) rows.push_back(todo);
   return rows;
 }
 

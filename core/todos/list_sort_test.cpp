@@ -34,7 +34,7 @@ TEST(ListSort, ReadsTheRouteParameter) {
 
 std::string sortedIds(const kernel::State& state, std::string_view param) {
   std::vector<const TodoFacts*> rows;
-  for (const TodoFacts& todo : orderedTodoFacts(state)) rows.push_back(&todo);
+  for (const TodoFacts* todo : orderedTodoFacts(state)) rows.push_back(todo);
   sortRows(rows, parseListSort(param));
   std::string out;
   for (const TodoFacts* row : rows) out += (out.empty() ? "" : ",") + kernel::idSuffix(row->id);

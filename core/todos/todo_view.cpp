@@ -2,6 +2,7 @@
 
 #include "core/kernel/ids.h"
 #include "core/kernel/indexes.h"
+#include "core/kernel/record_memo.h"
 #include "core/todos/dates/calendar.h"
 #include "core/todos/todo_model.h"
 
@@ -137,12 +138,29 @@ TodoView makeTodoView(const Json& record, const std::string* notes) {
   return view;
 }
 
-const std::vector<TodoView>& allTodoViews(const kernel::State& state) {
-  return state.memo<std::vector<TodoView>>("todos:views", [&state] {
-    std::vector<TodoView> views;
-    for (const kernel::RecordPtr& record : kernel::recordsWithFacet(state, "task")) {
-      if (isTodoRecord(record.get())) views.push_back(makeTodoView(*record));
+namespace {
+
+kernel::RecordMemo::Table& viewTable() {
+  thread_local kernel::RecordMemo::Table& table = kernel::recordMemo().table("todos:view");
+  return table;
+}
+
+}  // namespace
+
+TodoViewPtr cachedTodoView(const kernel::RecordPtr& record) {
+  return viewTable().get<TodoView>(
+      record, [&record] { return std::make_shared<const TodoView>(makeTodoView(*record)); });
+}
+
+const std::vector<TodoViewPtr>& allTodoViews(const kernel::State& state) {
+  return state.memo<std::vector<TodoViewPtr>>("todos:views", [&state] {
+    std::vector<TodoViewPtr> views;
+    const kernel::RecordList& records = kernel::recordsWithFacet(state, "task");
+    views.reserve(records.size());
+    for (const kernel::RecordPtr& record : records) {
+      if (isTodoRecord(record.get())) views.push_back(cachedTodoView(record));
     }
+    viewTable().sweep(state.recs().size());
     return views;
   });
 }

@@ -4,6 +4,7 @@
 #ifndef NUVRA_TODOS_TODO_VIEW_H_
 #define NUVRA_TODOS_TODO_VIEW_H_
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,14 +17,19 @@ namespace nuvra::todos {
 
 // A view is a JSON object; fields without a value are left out.
 using TodoView = Json;
+using TodoViewPtr = std::shared_ptr<const TodoView>;
 
 // The view of a todo record (no check that it is one). `notes`, when given,
 // becomes the `notes` field (the detail sheet asks for it).
 TodoView makeTodoView(const Json& record, const std::string* notes = nullptr);
 
 // Views of every todo of the state, archived ones included, in state order;
-// computed once per state.
-const std::vector<TodoView>& allTodoViews(const kernel::State& state);
+// computed once per state. A record that an earlier state held already keeps
+// the view made for it then.
+const std::vector<TodoViewPtr>& allTodoViews(const kernel::State& state);
+
+// The view of one todo record, shared by every state that holds the record.
+TodoViewPtr cachedTodoView(const kernel::RecordPtr& record);
 
 // The view of one todo; nothing unless the record exists and is a todo.
 std::optional<TodoView> todoView(const kernel::State& state, std::string_view id);

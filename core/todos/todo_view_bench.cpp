@@ -1,5 +1,6 @@
-// TodoView of every todo on a 20.000-todo state: computed on a fresh state,
-// and read again from the per-state cache.
+// TodoView of every todo on a 20.000-todo state: computed on a state of a
+// new line, after one change to a state whose views exist, and read again
+// from the per-state cache.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -42,13 +43,32 @@ void BM_AllTodoViewsFirst(benchmark::State& bench) {
   const kernel::StatePtr base = kernel::makeState(records);
   for (auto _ : bench) {
     bench.PauseTiming();
-    // A state that shares the records but has an empty cache.
-    const kernel::StatePtr fresh = kernel::applyChanges(base, {}, base->rev() + 1);
+    // The same records in a state with no caches of its own or of a parent.
+    const kernel::StatePtr fresh = kernel::makeState(records);
     bench.ResumeTiming();
     benchmark::DoNotOptimize(allTodoViews(*fresh).size());
   }
 }
 BENCHMARK(BM_AllTodoViewsFirst)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+void BM_AllTodoViewsAfterOneChange(benchmark::State& bench) {
+  const std::vector<kernel::RecordPtr> records = todoRecords(static_cast<int>(bench.range(0)));
+  kernel::StatePtr state = kernel::makeState(records);
+  allTodoViews(*state);
+  int n = 0;
+  for (auto _ : bench) {
+    bench.PauseTiming();
+    const kernel::RecordPtr& before = records[static_cast<std::size_t>(n++) % records.size()];
+    Json after = *state->record(before->at("id").get<std::string>());
+    after["title"] = "Renamed " + std::to_string(n);
+    kernel::Change change{kernel::ChangeKind::kRec, after["id"].get<std::string>(), nullptr,
+                          std::make_shared<const Json>(std::move(after))};
+    state = kernel::applyChanges(state, {change});
+    bench.ResumeTiming();
+    benchmark::DoNotOptimize(allTodoViews(*state).size());
+  }
+}
+BENCHMARK(BM_AllTodoViewsAfterOneChange)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 void BM_AllTodoViewsCached(benchmark::State& bench) {
   const kernel::StatePtr state = kernel::makeState(todoRecords(static_cast<int>(bench.range(0))));

@@ -88,10 +88,10 @@ TEST(TodoView, AllViewsAreCachedPerState) {
     {"id":"item:b","type":"item","title":"B","archived":"2026-01-01T00:00:00","task":{"status":"done","done":"2026-01-01T00:00:00"}},
     {"id":"item:n","type":"item","title":"N","body":{"folder":"folder:x"}},
     {"id":"project:p","type":"project","title":"P"}])"));
-  const std::vector<TodoView>& views = allTodoViews(*state);
+  const std::vector<TodoViewPtr>& views = allTodoViews(*state);
   ASSERT_EQ(views.size(), 2u);
-  EXPECT_EQ(views[0].at("id"), "item:a");
-  EXPECT_EQ(views[1].at("id"), "item:b");
+  EXPECT_EQ(views[0]->at("id"), "item:a");
+  EXPECT_EQ(views[1]->at("id"), "item:b");
   EXPECT_EQ(&allTodoViews(*state), &views);
   EXPECT_TRUE(todoView(*state, "item:a"));
   EXPECT_FALSE(todoView(*state, "item:n"));

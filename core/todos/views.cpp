@@ -23,8 +23,8 @@ const std::vector<const TodoFacts*>& listRows(const kernel::State& state, const 
   const std::string key = "todos:listRows:" + listKey(list) + "|" + std::string(day);
   return state.memo<std::vector<const TodoFacts*>>(key, [&] {
     std::vector<const TodoFacts*> rows;
-    for (const TodoFacts& todo : orderedTodoFacts(state)) {
-      if (isShownInList(todo, list, day)) rows.push_back(&todo);
+    for (const TodoFacts* todo : orderedTodoFacts(state)) {
+      if (isShownInList(*todo, list, day)) rows.push_back(todo);
     }
     return rows;
   });
@@ -39,7 +39,8 @@ const ListCounts& listCounts(const kernel::State& state, std::string_view day) {
   return state.memo<ListCounts>("todos:listCounts|" + std::string(day), [&] {
     ListCounts counts;
     std::array<ListCount, kCountedKinds.size()> fixed{};
-    for (const TodoFacts& todo : orderedTodoFacts(state)) {
+    for (const TodoFacts* fact : orderedTodoFacts(state)) {
+      const TodoFacts& todo = *fact;
       if (todo.isDone()) continue;
       const bool overdue = isOverdue(todo, day);
       for (std::size_t i = 0; i < kCountedKinds.size(); ++i) {

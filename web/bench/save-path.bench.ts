@@ -1,87 +1,189 @@
-// Page benchmark of the save path in headless Chromium: prepare the next
-// document in the engine, encrypt it, store it in IndexedDB, adopt it. Run
-// with `make bench`; prints medians per vault size.
+// Page benchmark of opening a stored vault and of the save path in headless
+// Chromium, over the generated vaults of build/bench (vault_gen, `make
+// bench`): open with the stored device key; one todo operation through the
+// backend (prepare in the engine, encrypt, store in IndexedDB, adopt) and its
+// parts. Writes build/bench/page-save.json rows {case, size, median_ms,
+// p10_ms, p90_ms, peak_mb}.
+import { mkdir, readFile, writeFile } from 'node:fs/promises';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { it } from 'vitest';
 import { labDir, launchChromium, serveDist } from '../e2e/harness';
 
-// The largest size fills a vault to its 20000-record limit (the seed
-// records count too), close to the 5242880-byte document limit.
-const sizes = [1000, 5000, 19980];
+const benchDir = process.env.BENCH_DIR ?? fileURLToPath(new URL('../../build/bench', import.meta.url));
+const sizes = (process.env.BENCH_SIZES ?? '1000 5000 19000').split(/[ ,]+/).filter(Boolean).map(Number);
 const rounds = 30;
 
-interface Timing {
+interface Row {
+  case: string;
   size: number;
-  open: number;
-  median: number;
-  p90: number;
-  documentBytes: number;
+  median_ms: number;
+  p10_ms: number;
+  p90_ms: number;
+  peak_mb?: number;
 }
 
-it('measures the save path', async () => {
+async function vaultText(size: number): Promise<string> {
+  const file = path.join(benchDir, `vault-${size}.json`);
+  try {
+    return await readFile(file, 'utf8');
+  } catch {
+    throw new Error(`${file} is missing: run make bench (it generates the vaults with vault_gen)`);
+  }
+}
+
+it('measures opening a vault and the save path', async () => {
   const server = await serveDist(labDir);
   const browser = await launchChromium();
-  const rows: Timing[] = [];
+  const rows: Row[] = [];
   try {
     for (const size of sizes) {
+      const documentText = await vaultText(size);
       const context = await browser.newContext();
       const page = await context.newPage();
+      const cdp = await context.newCDPSession(page);
+      await cdp.send('Performance.enable');
+      let peakBytes = 0;
+      const sampleHeap = async () => {
+        const { metrics } = await cdp.send('Performance.getMetrics');
+        const used = metrics.find((metric) => metric.name === 'JSHeapUsedSize')?.value ?? 0;
+        peakBytes = Math.max(peakBytes, used);
+      };
       await page.goto(`${server.origin}/`);
       await page.waitForSelector('html[data-lab-ready]', { state: 'attached' });
-      rows.push(
-        await page.evaluate(
-          async ({ size, rounds }) => {
-            const { lifecycle, backend, loadEngine } = window.lab;
-            const engine = await loadEngine();
-            const vault = new lifecycle.VaultLifecycle(engine, { hidden: () => false, onConflict: () => {} });
-            await vault.start();
-            const created = await vault.open({ auto: true });
-            if (!created) throw new Error('could not create the vault');
-            // Grow the vault to `size` todos in one stored document.
-            const document = created.session.snapshot() as { recs: unknown[] };
-            for (let i = 0; i < size; i++) {
-              const id = `todo:b${i}`;
-              document.recs.push({
-                id, type: 'item', slug: id.slice(5), title: `Todo ${i}`, aliases: [], archived: null,
-                created: '2026-10-19T00:00:00', createdBy: 'mervo@mac', updated: '2026-10-19T00:00:00', updatedBy: 'mervo@mac',
-                task: { status: 'todo', done: null },
-              });
-            }
-            const plaintext = new TextEncoder().encode(JSON.stringify(document));
-            await vault.save(plaintext);
-            vault.lock();
-            await vault.start();
-            const openStart = performance.now();
-            const opened = await vault.open({ auto: true });
-            const open = performance.now() - openStart;
-            if (!opened) throw new Error('could not open the vault');
-            const container = backend.createLocalBackend(opened.session, vault.save);
-            const times: number[] = [];
-            for (let round = 0; round < rounds; round++) {
-              const start = performance.now();
-              await container.savePrefs({ theme: round % 2 ? 'dark' : 'light', round });
-              times.push(performance.now() - start);
-            }
-            times.sort((a, b) => a - b);
-            return {
-              size,
-              open,
-              median: times[Math.floor(times.length / 2)]!,
-              p90: times[Math.floor(times.length * 0.9)]!,
-              documentBytes: plaintext.byteLength,
-            };
-          },
-          { size, rounds },
-        ),
+      // Step by step, so the heap is sampled between the phases.
+      await page.evaluate(async ({ documentText }) => {
+        const { lifecycle, loadEngine } = window.lab;
+        const engine = await loadEngine();
+        const vault = new lifecycle.VaultLifecycle(engine, { hidden: () => false, onConflict: () => {} });
+        await vault.start();
+        if (!(await vault.open({ auto: true }))) throw new Error('could not create the vault');
+        // The generated document becomes the stored vault, under the device key.
+        await vault.save(new TextEncoder().encode(documentText));
+        vault.lock();
+        Object.assign(window, { benchVault: vault, benchEngine: engine });
+      }, { documentText });
+      await sampleHeap();
+
+      const phase = async (name: string, body: string, count: number) => {
+        const times: number[] = [];
+        for (let round = 0; round < count; round++) {
+          times.push(await page.evaluate(body));
+          if (round % 5 === 0) await sampleHeap();
+        }
+        times.sort((a, b) => a - b);
+        const at = (q: number) => times[Math.min(times.length - 1, Math.round(q * (times.length - 1)))]!;
+        rows.push({ case: name, size, median_ms: at(0.5), p10_ms: at(0.1), p90_ms: at(0.9) });
+      };
+
+      // Opening: read the envelope, decrypt under the stored device key,
+      // open the engine session (parse, check, adopt).
+      await phase(
+        'page: open vault (stored device key)',
+        `(async () => {
+          const vault = window.benchVault;
+          vault.lock();
+          await vault.start();
+          const start = performance.now();
+          const opened = await vault.open({ auto: true });
+          const took = performance.now() - start;
+          if (!opened) throw new Error('could not open the vault');
+          window.benchOpened = opened;
+          return took;
+        })()`,
+        size >= 10000 ? 5 : 10,
       );
+
+      await page.evaluate(() => {
+        const opened = (window as unknown as { benchOpened: { session: unknown } }).benchOpened;
+        const vault = (window as unknown as { benchVault: { save: (p: Uint8Array) => Promise<void> } }).benchVault;
+        const { backend } = window.lab;
+        const container = backend.createLocalBackend(opened.session as never, vault.save);
+        const snapshot = container.snapshot() as { recs: Array<{ id: string; archived: unknown; task?: { status: string; repeat?: string } }> };
+        const open = snapshot.recs.filter((r) => r.task && r.archived === null && r.task.status !== 'done' && !r.task.repeat).map((r) => r.id);
+        let tx = 0;
+        const call = () => {
+          tx++;
+          return {
+            opId: `bench-${tx}`,
+            op: 'todo.plan',
+            args: { id: open[(tx * 7919) % open.length], day: tx % 2 ? '2026-03-10' : '2026-03-11', time: `${String(8 + (tx % 10)).padStart(2, '0')}:00` },
+            at: '2026-03-10T09:00:00',
+            actor: { who: 'mervo', device: 'mac' },
+          };
+        };
+        Object.assign(window, { benchContainer: container, benchCall: call });
+      });
+
+      // The whole save path of one small operation, as the page runs it.
+      await phase(
+        'page: save path (todo.plan)',
+        `(async () => {
+          const start = performance.now();
+          const outcome = await window.benchContainer.backend.submit(window.benchCall());
+          const took = performance.now() - start;
+          if (outcome.status !== 'applied') throw new Error(JSON.stringify(outcome.error));
+          return took;
+        })()`,
+        rounds,
+      );
+      // Its parts: the engine's prepare (run, next document, copy out) ...
+      await phase(
+        'page: engine prepare (todo.plan)',
+        `(() => {
+          const session = window.benchContainer.session;
+          const start = performance.now();
+          const prepared = session.prepare(window.benchCall());
+          const took = performance.now() - start;
+          if (prepared.document === null) throw new Error('nothing prepared');
+          session.discard();
+          return took;
+        })()`,
+        rounds,
+      );
+      // ... AES-GCM with the envelope's Base64 and JSON text ...
+      await phase(
+        'page: encrypt and envelope text',
+        `(async () => {
+          const session = window.benchContainer.session;
+          const prepared = session.prepare(window.benchCall());
+          session.discard();
+          const { crypto } = window.lab;
+          const vault = window.benchVault;
+          const start = performance.now();
+          crypto.envelopeText(await crypto.encryptDocument(prepared.document, vault.key, vault.salt));
+          return performance.now() - start;
+        })()`,
+        rounds,
+      );
+      // ... and the save function: encryption plus the compare-and-swap
+      // transaction in IndexedDB.
+      await phase(
+        'page: save function (encrypt and store)',
+        `(async () => {
+          const session = window.benchContainer.session;
+          const prepared = session.prepare(window.benchCall());
+          const start = performance.now();
+          await window.benchVault.save(prepared.document);
+          const took = performance.now() - start;
+          session.adopt();
+          return took;
+        })()`,
+        rounds,
+      );
+      await sampleHeap();
+      for (const row of rows) if (row.size === size) row.peak_mb = Math.round((peakBytes / 1048576) * 10) / 10;
       await context.close();
     }
   } finally {
     await browser.close();
     await server.close();
   }
-  console.log('| todos | document bytes | open (ms, incl. one key derivation) | save path median (ms) | p90 (ms) |');
-  console.log('|---|---|---|---|---|');
+  await mkdir(benchDir, { recursive: true });
+  await writeFile(path.join(benchDir, 'page-save.json'), JSON.stringify(rows, null, 1));
+  console.log('| case | todos | median (ms) | p10 | p90 | peak JS heap (MB) |');
+  console.log('|---|---|---|---|---|---|');
   for (const row of rows) {
-    console.log(`| ${row.size} | ${row.documentBytes} | ${row.open.toFixed(1)} | ${row.median.toFixed(1)} | ${row.p90.toFixed(1)} |`);
+    console.log(`| ${row.case} | ${row.size} | ${row.median_ms.toFixed(1)} | ${row.p10_ms.toFixed(1)} | ${row.p90_ms.toFixed(1)} | ${row.peak_mb ?? ''} |`);
   }
 });

@@ -189,14 +189,6 @@ export class ShellModel {
   }
 
   async #becomeReady(): Promise<void> {
-    const host = this.services.host;
-    if (host !== null) {
-      try {
-        await host.invoke('nuvra_reminders', { action: 'disable', entries: null });
-      } catch (error) {
-        this.toolError = `Native reminder handoff could not be cancelled: ${message(error)}. Check Reminders & backup.`;
-      }
-    }
     this.layout = { ...this.layout, ready: true };
     this.saveError = this.services.prefs.failure();
     this.#routeChanged(this.route);

@@ -10,3 +10,11 @@ export function createdRecordId(result: RunResult): string | null {
   }
   return null;
 }
+
+export const CAPTURE_FAILED = 'Could not capture task';
+export const CAPTURE_MAX_LENGTH = 2000;
+
+/** A fresh identifier for a captured todo. */
+export function captureId(): string {
+  return `item:${crypto.randomUUID()}`;
+}

@@ -1,0 +1,121 @@
+#include "core/engine/row_facts.h"
+
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "core/reminders/reminder_model.h"
+#include "core/todos/dates/labels.h"
+#include "core/todos/hierarchy.h"
+#include "core/todos/list_contexts.h"
+#include "core/todos/list_kinds.h"
+#include "core/todos/todo_model.h"
+#include "core/todos/todo_view.h"
+
+namespace nuvra::engine {
+namespace {
+
+struct SubtaskCount {
+  int done = 0;
+  int total = 0;
+};
+
+using SubtaskCounts = std::unordered_map<std::string, SubtaskCount>;
+
+std::string textField(const Json& object, std::string_view key) {
+  if (!object.is_object()) return {};
+  const auto it = object.find(key);
+  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// Direct subtasks of every parent that are not archived, counted once per state.
+const SubtaskCounts& subtaskCounts(const kernel::State& state) {
+  return state.memo<SubtaskCounts>("engine:rowSubtasks", [&state] {
+    SubtaskCounts counts;
+    for (const todos::TodoView& view : todos::allTodoViews(state)) {
+      if (view.value("archived", Json()).is_boolean() && view["archived"].get<bool>()) continue;
+      const std::string parent = textField(view, "parentTask");
+      if (parent.empty()) continue;
+      SubtaskCount& count = counts[parent];
+      ++count.total;
+      if (!textField(view, "done").empty()) ++count.done;
+    }
+    return counts;
+  });
+}
+
+// The body says something beyond a first "# " heading line.
+bool noteHasText(const std::string& body) {
+  std::string_view rest = body;
+  if (rest.substr(0, 2) == "# ") {
+    const std::size_t end = rest.find('\n');
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+  }
+  for (const char c : rest) {
+    if (c != ' ' && c != '\n' && c != '\r' && c != '\t') return true;
+  }
+  return false;
+}
+
+Json contextFacts(const kernel::State& state, const std::string& id) {
+  const std::optional<todos::ListContext> context = todos::listContext(state, id);
+  if (!context) return nullptr;
+  const bool project = todos::isProjectId(id);
+  Json out = {{"id", id}, {"kind", project ? "project" : "place"}, {"name", context->label}};
+  if (!context->color.empty()) out["color"] = context->color;
+  out["route"] = todos::listRoute(project ? todos::ListKind::kProject : todos::ListKind::kPlace, context->slug);
+  return out;
+}
+
+}  // namespace
+
+Json rowFacts(const kernel::State& state, std::string_view id, std::string_view today,
+              std::string_view now) {
+  const kernel::RecordPtr record = todos::findTodo(state, id);
+  if (!record) return nullptr;
+  const Json view = todos::makeTodoView(*record);
+  const std::string todoId = textField(view, "id");
+  const bool done = !textField(view, "done").empty();
+  Json out = Json::object();
+
+  const SubtaskCounts& counts = subtaskCounts(state);
+  if (const auto it = counts.find(todoId); it != counts.end()) {
+    out["subtasks"] = {{"done", it->second.done}, {"total", it->second.total}};
+  }
+  const std::string parent = textField(view, "parentTask");
+  if (!parent.empty()) {
+    const kernel::RecordPtr parentRecord = state.record(parent);
+    out["parent"] = {{"id", parent}, {"title", parentRecord ? textField(*parentRecord, "title") : std::string()}};
+  }
+  if (!done) {
+    const std::size_t blocked = todos::unfinishedPrerequisites(state, *record).size();
+    if (blocked > 0) out["blocked"] = blocked;
+  }
+  const std::string context = textField(view, "context");
+  if (!context.empty()) {
+    Json facts = contextFacts(state, context);
+    if (!facts.is_null()) out["context"] = std::move(facts);
+  }
+  if (const std::string* body = state.body(todoId); body != nullptr && noteHasText(*body)) out["note"] = true;
+
+  const std::string day = textField(view, "day");
+  const std::string time = textField(view, "time");
+  if (!day.empty()) {
+    out["dayLabel"] = todos::dayTimeWord(std::string_view(day),
+                                         time.empty() ? std::nullopt : std::optional<std::string_view>(time), today);
+  }
+  const std::string deadline = textField(view, "deadline");
+  if (!deadline.empty()) out["deadlineLabel"] = todos::dayTimeWord(std::string_view(deadline), std::nullopt, today);
+
+  const Json& entries = reminders::entriesOf(*record);
+  if (entries.is_array() && !entries.empty() && entries.front().is_object()) {
+    const reminders::ReminderEntry& entry = entries.front();
+    const std::optional<std::string> due = reminders::effectiveDue(*record, entry);
+    if (due && due->size() >= 16) out["reminderTime"] = due->substr(11, 5);
+    if (reminders::firedWaiting(*record, entry, now)) out["reminderFired"] = true;
+  }
+  if (todos::hasExternalTime(*record)) out["externalTime"] = true;
+  return out;
+}
+
+}  // namespace nuvra::engine
