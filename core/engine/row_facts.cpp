@@ -32,7 +32,8 @@ std::string textField(const Json& object, std::string_view key) {
 const SubtaskCounts& subtaskCounts(const kernel::State& state) {
   return state.memo<SubtaskCounts>("engine:rowSubtasks", [&state] {
     SubtaskCounts counts;
-    for (const todos::TodoView& view : todos::allTodoViews(state)) {
+    for (const todos::TodoViewPtr& shared : todos::allTodoViews(state)) {
+      const todos::TodoView& view = *shared;
       if (view.value("archived", Json()).is_boolean() && view["archived"].get<bool>()) continue;
       const std::string parent = textField(view, "parentTask");
       if (parent.empty()) continue;

@@ -352,6 +352,35 @@ describe('overlays', () => {
   });
 });
 
+describe('todos navigation', () => {
+  it('counts open todos as they are added and completed, and marks Today overdue', async () => {
+    const page = await openApp('#/todos/today', { width: 1440, height: 900 });
+    const views = page.getByRole('navigation', { name: 'Todos views' });
+    const count = (key: string) =>
+      views.locator(`[data-nav-key="${key}"] .count`).evaluateAll((found) => found.map((el) => el.textContent?.trim() ?? '').join(''));
+    const field = page.getByRole('textbox', { name: 'Add a todo' });
+    for (const line of ['Buy milk', 'Call Ana']) {
+      await field.fill(line);
+      await field.press('Enter');
+      await expect.poll(() => field.inputValue()).toBe('');
+    }
+    await expect.poll(() => count('today')).toBe('2');
+    await expect.poll(() => count('all')).toBe('2');
+    expect(await views.locator('[data-nav-key="today"] .count.overdue').count()).toBe(0);
+
+    const milk = page.locator('[data-todo-row]').filter({ hasText: 'Buy milk' });
+    await milk.getByRole('checkbox', { name: 'Done' }).click();
+    await expect.poll(() => count('today')).toBe('1');
+    await expect.poll(() => count('all')).toBe('1');
+
+    // A todo planned for yesterday is overdue, and Today shows it.
+    await field.fill('Pay rent yesterday');
+    await field.press('Enter');
+    await expect.poll(() => count('today')).toBe('2');
+    await views.locator('[data-nav-key="today"] .count.overdue').waitFor();
+  });
+});
+
 describe('sidebar and right panel by window size', () => {
   it.each([
     ['wide', 1440, 900],
