@@ -355,6 +355,8 @@ describe('overlays', () => {
 describe('todos navigation', () => {
   it('counts open todos as they are added and completed, and marks Today overdue', async () => {
     const page = await openApp('#/todos/today', { width: 1440, height: 900 });
+    // The views column starts hidden on every start.
+    await page.getByRole('button', { name: 'Show views' }).click();
     const views = page.getByRole('navigation', { name: 'Todos views' });
     const count = (key: string) =>
       views.locator(`[data-nav-key="${key}"] .count`).evaluateAll((found) => found.map((el) => el.textContent?.trim() ?? '').join(''));

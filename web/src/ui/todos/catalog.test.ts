@@ -49,6 +49,17 @@ describe('counts', () => {
   it.each([
     ['flat map', { today: { count: 2, overdue: true }, inbox: 3, 'p:project:1': 1 }],
     ['grouped maps', { views: { today: { count: 2, overdue: true }, inbox: { count: 3 } }, projects: { 'project:1': 1 } }],
+    [
+      'lists of keyed entries',
+      {
+        views: [
+          { key: 'today', label: 'Today', count: 2, overdue: true },
+          { key: 'inbox', label: 'Inbox', count: 3, overdue: false },
+        ],
+        projects: [{ key: 'p:project:1', id: 'project:1', count: 1, overdue: false }],
+        places: [{ id: 'place:1', count: 4 }],
+      },
+    ],
   ])('reads a %s', (_name, answer) => {
     const counts = readCounts(answer);
     expect(counts.get('today')).toEqual({ count: 2, overdue: true });

@@ -113,7 +113,8 @@ function readCount(value: unknown): Count | null {
 /**
  * The open counts by view key (`today`, `p:` + project id, `at:` + place id)
  * from the engine's `todos.counts` answer: a flat map by view key, or maps
- * `views`, `projects` and `places` keyed by view key or record id.
+ * `views`, `projects` and `places` keyed by view key or record id, or lists of
+ * entries that carry their view key (`todos.counts`).
  */
 export function readCounts(answer: unknown): ReadonlyMap<string, Count> {
   const counts = new Map<string, Count>();
@@ -123,6 +124,14 @@ export function readCounts(answer: unknown): ReadonlyMap<string, Count> {
     if (count !== null) counts.set(key, count);
   };
   for (const [key, value] of Object.entries(answer as Rec)) {
+    if (Array.isArray(value)) {
+      // The engine's lists: entries that carry their own view key.
+      for (const entry of value) {
+        const entryKey = typeof entry === 'object' && entry !== null ? (entry as Rec).key : undefined;
+        if (typeof entryKey === 'string') add(entryKey, entry);
+      }
+      continue;
+    }
     const group = key === 'views' ? '' : key === 'projects' ? 'p:' : key === 'places' ? 'at:' : null;
     if (group === null || typeof value !== 'object' || value === null || readCount(value) !== null) {
       add(key, value);
