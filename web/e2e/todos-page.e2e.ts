@@ -309,7 +309,7 @@ describe('todos page', () => {
     expect(await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('Add a todo');
   });
 
-  it('opens the project picker from the row menu with the current project chosen, and takes the todo out of it', async () => {
+  it('opens the project picker from the row menu, takes a todo out of its project and puts it back by search', async () => {
     watched = await openWatchedPage(browser);
     const { page } = watched;
     await page.goto(`${server.origin}/#/todos`);
@@ -328,6 +328,14 @@ describe('todos page', () => {
     await picker.getByRole('option', { name: 'Remove project' }).click();
     await expect.poll(() => rowTitles(page)).toEqual(['Dig the beds']);
     await visit(page, '#/todos?g=project');
-    await list(page).getByRole('group', { name: 'No project' }).getByRole('option').filter({ hasText: 'Buy seeds' }).waitFor();
+    const loose = list(page).getByRole('group', { name: 'No project' }).getByRole('option').filter({ hasText: 'Buy seeds' });
+    await loose.waitFor();
+
+    // Searching the picker puts it back.
+    await loose.click({ button: 'right' });
+    await page.getByRole('menu', { name: 'Todo' }).getByRole('menuitem', { name: /^Project…/ }).click();
+    await picker.getByRole('combobox', { name: 'Project' }).fill('Gard');
+    await picker.getByRole('option', { name: /Garden/ }).first().click();
+    await list(page).getByRole('group', { name: 'Garden' }).getByRole('option').filter({ hasText: 'Buy seeds' }).waitFor();
   });
 });

@@ -7,6 +7,8 @@ export interface CardFacts {
   readonly day: { readonly text: string; readonly overdue: boolean } | null;
   readonly reminder: string | null;
   readonly deadline: string | null;
+  /** Up to three people as initials with their names, and how many more there are. */
+  readonly people: { readonly shown: readonly { readonly initials: string; readonly name: string }[]; readonly more: number };
 }
 
 export interface CardLabels {
@@ -15,6 +17,10 @@ export interface CardLabels {
   /** The short label of a day. */
   shortDay(day: string): string;
   contextOf(id: string): { name: string; color: string | null } | null;
+  /** A person's name, or null when unknown. */
+  personName(id: string): string | null;
+  /** Initials of a name: the first letters of its first two words, "?" when empty. */
+  initials(name: string): string;
 }
 
 /** The card's facts; the reminder shows its time, and its day label when that is not the todo's day. */
@@ -32,7 +38,12 @@ export function cardFacts(todo: TodoItem, today: string, done: boolean, labels: 
     reminder = reminderDay === todo.day ? time : `${labels.shortDay(reminderDay)} ${time}`;
   }
   const deadline = typeof todo.deadline === 'string' && todo.deadline !== '' ? labels.shortDay(todo.deadline) : null;
-  return { context, day, reminder, deadline };
+  const ids = Array.isArray(todo.people) ? todo.people.filter((id): id is string => typeof id === 'string') : [];
+  const shown = ids.slice(0, 3).map((id) => {
+    const name = labels.personName(id) ?? '';
+    return { initials: labels.initials(name), name };
+  });
+  return { context, day, reminder, deadline, people: { shown, more: Math.max(0, ids.length - 3) } };
 }
 
 /** The title's name: text, column, day label, context name and "has a note", joined by ", ". */
