@@ -24,6 +24,26 @@ Json todo(const std::string& id, const std::string& title, Json task, const Json
   return out;
 }
 
+// A place as `page.create` makes it, so it carries every field its type asks for.
+Json placeRecord() {
+  Engine scratch;
+  auto call = [&scratch](const std::string& method, const Json& params) {
+    return Json::parse(scratch.handle(Json{{"id", 1}, {"method", method}, {"params", params}}.dump()));
+  };
+  call("engine.open", {{"document", vault::defaultDocument()}});
+  const Json create = {{"opId", "op1"},
+                       {"op", "page.create"},
+                       {"args", {{"id", "place:home"}, {"type", "place"}, {"title", "Home"}, {"color", "crimson"}}},
+                       {"at", "2026-03-01T09:00:00"},
+                       {"actor", {{"who", "mervo"}, {"device", "mac"}}}};
+  call("engine.prepare", {{"call", create}, {"nowMs", 0}});
+  call("engine.adopt", Json::object());
+  for (const Json& rec : call("engine.snapshot", Json::object())["result"]["recs"]) {
+    if (rec["id"] == "place:home") return rec;
+  }
+  return nullptr;
+}
+
 class RowFactsMethod : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -33,9 +53,7 @@ class RowFactsMethod : public ::testing::Test {
     garden["tag"] = "garden";
     garden["status"] = "Active";
     garden["color"] = "teal";
-    Json home = record("place:home", "place", "Home");
-    home["folder"] = "folder:wiki-places";
-    home["tag"] = "home";
+    const Json home = placeRecord();
     for (Json rec : {garden, home}) document["recs"].push_back(rec);
     const Json todos = Json::array({
         todo("item:parent", "Plant beds", {{"rank", "a0"}, {"day", "2026-03-09"}}, {{"links", {{"project", "project:garden"}}}}),
@@ -54,6 +72,7 @@ class RowFactsMethod : public ::testing::Test {
     for (const Json& rec : todos) document["recs"].push_back(rec);
     document["bodies"].push_back(Json::array({"item:noted", "# Read\n\nChapter three first."}));
     document["bodies"].push_back(Json::array({"item:heading", "# Heading only\n"}));
+    ASSERT_TRUE(home.is_object());
     engine_.open(document);
   }
 
@@ -75,7 +94,7 @@ TEST_F(RowFactsMethod, FactsOfEachTodo) {
       {"item:kid1", R"({"parent":{"id":"item:parent","title":"Plant beds"}})"},
       {"item:kid2", R"({"parent":{"id":"item:parent","title":"Plant beds"},"blocked":1})"},
       {"item:home",
-       R"({"context":{"id":"place:home","kind":"place","name":"Home","route":"#/todos/at/home"},)"
+       R"({"context":{"id":"place:home","kind":"place","name":"Home","color":"crimson","route":"#/todos/at/home"},)"
        R"("dayLabel":"Today 18:00","deadlineLabel":"Tomorrow","reminderTime":"17:30","reminderFired":true})"},
       {"item:noted", R"({"note":true})"},
       {"item:heading", R"({})"},
