@@ -214,7 +214,8 @@ describe('quick capture', () => {
     const added = row(page, 'Buy milk');
     await added.waitFor();
     expect(await added.getAttribute('data-todo-id')).toMatch(/^item:[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/);
-    await expect.poll(() => added.locator('.facts').innerText()).toContain('Home');
+    await visit(page, '#/todos/upcoming');
+    await expect.poll(() => row(page, 'Buy milk').locator('.facts').innerText()).toMatch(/Home\s+Tomorrow/);
 
     await page.reload();
     await page.waitForSelector('[data-page-region]');
