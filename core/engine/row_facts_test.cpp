@@ -24,6 +24,29 @@ Json todo(const std::string& id, const std::string& title, Json task, const Json
   return out;
 }
 
+// A place as `page.create` makes it, so it carries every field its type asks for.
+Json placeRecord() {
+  Engine scratch;
+  auto call = [&scratch](const std::string& method, const Json& params) {
+    return Json::parse(scratch.handle(Json{{"id", 1}, {"method", method}, {"params", params}}.dump()));
+  };
+  call("engine.open", {{"document", vault::defaultDocument()}});
+  const Json args = call("ops.withIds", {{"op", "page.create"},
+                                         {"args", {{"id", "place:home"}, {"type", "place"}, {"title", "Home"}}},
+                                         {"nowMs", 0}})["result"];
+  const Json create = {{"opId", "op1"},
+                       {"op", "page.create"},
+                       {"args", args},
+                       {"at", "2026-03-01T09:00:00"},
+                       {"actor", {{"who", "mervo"}, {"device", "mac"}}}};
+  call("engine.prepare", {{"call", create}, {"nowMs", 0}});
+  call("engine.adopt", Json::object());
+  for (const Json& rec : call("engine.snapshot", Json::object())["result"]["recs"]) {
+    if (rec["id"] == "place:home") return rec;
+  }
+  return nullptr;
+}
+
 class RowFactsMethod : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -33,27 +56,26 @@ class RowFactsMethod : public ::testing::Test {
     garden["tag"] = "garden";
     garden["status"] = "Active";
     garden["color"] = "teal";
-    Json home = record("place:home", "place", "Home");
-    home["folder"] = "folder:wiki-places";
-    home["tag"] = "home";
+    const Json home = placeRecord();
     for (Json rec : {garden, home}) document["recs"].push_back(rec);
     const Json todos = Json::array({
         todo("item:parent", "Plant beds", {{"rank", "a0"}, {"day", "2026-03-09"}}, {{"links", {{"project", "project:garden"}}}}),
         todo("item:kid1", "Dig", {{"rank", "a1"}, {"parentTask", "item:parent"}, {"done", "2026-03-09T10:00:00"}}),
         todo("item:kid2", "Sow", {{"rank", "a2"}, {"parentTask", "item:parent"}, {"blockedBy", {"item:kid1", "item:gone"}}}),
-        todo("item:gone", "Old", {{"rank", "a3"}}, {{"archived", true}}),
+        todo("item:gone", "Old", {{"rank", "a3"}}),
         todo("item:home", "Fix tap", {{"rank", "a4"}, {"deadline", "2026-03-11"}},
              {{"links", {{"place", "place:home"}}},
-              {"time", {{"start", "2026-03-10T18:00"}, {"end", "2026-03-10T18:30"}}},
+              {"time", {{"start", "2026-03-10T18:00"}, {"end", "2026-03-10T18:30"}, {"allDay", false}, {"source", "zarn"}}},
               {"reminders", Json::parse(R"([{"key":"r1","offset":-30,"fired":"2026-03-10T17:31:00"}])")}}),
         todo("item:noted", "Read", {{"rank", "a5"}}, {{"body", {{"folder", "folder:notes-inbox"}}}}),
         todo("item:heading", "Heading only", {{"rank", "a6"}}, {{"body", {{"folder", "folder:notes-inbox"}}}}),
         todo("item:outside", "Standup", {{"rank", "a7"}},
-             {{"time", {{"start", "2026-03-12T09:00"}, {"end", "2026-03-12T09:15"}, {"source", "google"}}}}),
+             {{"time", {{"start", "2026-03-12T09:00"}, {"end", "2026-03-12T09:15"}, {"allDay", false}, {"source", "google"}}}}),
     });
     for (const Json& rec : todos) document["recs"].push_back(rec);
     document["bodies"].push_back(Json::array({"item:noted", "# Read\n\nChapter three first."}));
     document["bodies"].push_back(Json::array({"item:heading", "# Heading only\n"}));
+    ASSERT_TRUE(home.is_object());
     engine_.open(document);
   }
 
@@ -75,7 +97,7 @@ TEST_F(RowFactsMethod, FactsOfEachTodo) {
       {"item:kid1", R"({"parent":{"id":"item:parent","title":"Plant beds"}})"},
       {"item:kid2", R"({"parent":{"id":"item:parent","title":"Plant beds"},"blocked":1})"},
       {"item:home",
-       R"({"context":{"id":"place:home","kind":"place","name":"Home","route":"#/todos/at/home"},)"
+       R"({"context":{"id":"place:home","kind":"place","name":"Home","color":"blue","route":"#/todos/at/home"},)"
        R"("dayLabel":"Today 18:00","deadlineLabel":"Tomorrow","reminderTime":"17:30","reminderFired":true})"},
       {"item:noted", R"({"note":true})"},
       {"item:heading", R"({})"},

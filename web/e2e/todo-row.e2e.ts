@@ -214,8 +214,8 @@ describe('quick capture', () => {
     const added = row(page, 'Buy milk');
     await added.waitFor();
     expect(await added.getAttribute('data-todo-id')).toMatch(/^item:[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/);
-    // All groups by project, so the context shows as the row's group rather than as a chip.
-    await expect.poll(() => added.evaluate((element) => element.closest('[role="group"]')?.getAttribute('aria-label'))).toBe('Home');
+    await visit(page, '#/todos/upcoming');
+    await expect.poll(() => row(page, 'Buy milk').locator('.facts').innerText()).toMatch(/Home\s+Tomorrow/);
 
     await page.reload();
     await page.waitForSelector('[data-page-region]');
