@@ -292,7 +292,9 @@ GeneratedVault generateVault(const VaultRecipe& recipe) {
     if (!todos.empty() && random.chance(18)) {
       const std::size_t window = std::min<std::size_t>(todos.size(), 40);
       Todo& parent = todos[todos.size() - 1 - static_cast<std::size_t>(random.below(static_cast<int>(window)))];
-      if (parent.depth < 4) {
+      const kernel::RecordPtr parentRecord = runner.state()->record(parent.id);
+      // Subtasks go under todos that are still available (not trashed).
+      if (parent.depth < 4 && parentRecord && parentRecord->value("archived", Json()).is_null()) {
         runner.run("nuvra.subtask", {{"ids", Json::array({todo.id})}, {"parent", parent.id}});
         todo.depth = parent.depth + 1;
         parent.hasChildren = true;
