@@ -56,8 +56,8 @@ test-host:
 # Generated vaults: 1.000 and 5.000 todos, and the largest that fits the
 # document limit (records and bytes) with its newest activity lines.
 BENCH_DIR := build/bench
-BENCH_SIZES := 1000 5000 19000
-BENCH_ACTIVITY_19000 := 6000
+BENCH_SIZES := 1000 5000 9000
+BENCH_ACTIVITY_9000 := 2000
 BENCH_VAULTS := $(foreach size,$(BENCH_SIZES),$(BENCH_DIR)/vault-$(size).json)
 
 $(BENCH_DIR)/vault-%.json: build/native/tools/vault_gen

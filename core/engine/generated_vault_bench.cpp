@@ -34,8 +34,8 @@ constexpr const char* kAt = "2026-03-10T09:00:00";
 constexpr double kNowMs = 1773133200000.0;
 // The largest generated vault that stays within 20000 records and 5242880
 // bytes with the activity it keeps (see bench/README.md).
-constexpr int kLargest = 19000;
-constexpr std::size_t kLargestActivity = 6000;
+constexpr int kLargest = 9000;
+constexpr std::size_t kLargestActivity = 2000;
 
 std::vector<int> sizes() {
   const char* env = std::getenv("YOXA_BENCH_SIZES");

@@ -1,6 +1,8 @@
 #include "core/engine/vault_generator.h"
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -10,7 +12,9 @@
 #include "core/ops/op_error.h"
 #include "core/ops/runner.h"
 #include "core/todos/dates/calendar.h"
+#include "core/todos/rank.h"
 #include "core/vault/default_document.h"
+#include "core/vault/envelope.h"
 
 namespace nuvra::engine {
 namespace {
@@ -233,6 +237,9 @@ GeneratedVault generateVault(const VaultRecipe& recipe) {
   std::vector<Todo> todos;
   todos.reserve(static_cast<std::size_t>(recipe.todos));
   int created = 0;
+  // New todos go to the top as todo.add would put them; the rank is given
+  // so that the operation need not search every todo for the lowest one.
+  std::optional<std::string> lowest;
   while (created < recipe.todos) {
     Todo todo;
     todo.id = runner.freshId("item:");
@@ -275,7 +282,9 @@ GeneratedVault generateVault(const VaultRecipe& recipe) {
     }
     if (random.chance(8)) fields["notes"] = noteText(random, title);
     if (random.chance(6)) fields["status"] = random.chance(50) ? "doing" : "waiting";
-    if (!fields.empty()) args["fields"] = fields;
+    lowest = todos::rankBetween(std::nullopt, lowest ? std::optional<std::string_view>(*lowest) : std::nullopt);
+    fields["rank"] = *lowest;
+    args["fields"] = fields;
     runner.run("todo.add", args);
     ++created;
 
@@ -283,7 +292,9 @@ GeneratedVault generateVault(const VaultRecipe& recipe) {
     if (!todos.empty() && random.chance(18)) {
       const std::size_t window = std::min<std::size_t>(todos.size(), 40);
       Todo& parent = todos[todos.size() - 1 - static_cast<std::size_t>(random.below(static_cast<int>(window)))];
-      if (parent.depth < 4) {
+      const kernel::RecordPtr parentRecord = runner.state()->record(parent.id);
+      // Subtasks go under todos that are still available (not trashed).
+      if (parent.depth < 4 && parentRecord && parentRecord->value("archived", Json()).is_null()) {
         runner.run("nuvra.subtask", {{"ids", Json::array({todo.id})}, {"parent", parent.id}});
         todo.depth = parent.depth + 1;
         parent.hasChildren = true;
@@ -339,6 +350,9 @@ GeneratedVault generateVault(const VaultRecipe& recipe) {
   runner.state()->recs().forEach([&](const std::string&, const kernel::RecordPtr& record) {
     if (record->contains("task")) ++out.todos;
   });
+  if (out.text.size() > vault::kMaxDocumentBytes) {
+    ops::invalid("Vault is full. Export a backup before removing items.");
+  }
   // The engine's own door: the document must open as a stored vault would.
   engine.call("engine.open", {{"documentText", out.text}});
   return out;

@@ -57,9 +57,15 @@ TEST(VaultGeneratorTest, ActivityLimitKeepsTheNewestLines) {
   EXPECT_EQ(limited["recs"], full["recs"]);
 }
 
-bool has(const Json& object, const char* key) {
-  return object.is_object() && object.contains(key) && !object[key].is_null();
+// The member `key`, or null when it is absent.
+const Json& at(const Json& object, const char* key) {
+  static const Json kNull;
+  if (!object.is_object()) return kNull;
+  const auto it = object.find(key);
+  return it == object.end() ? kNull : *it;
 }
+
+bool has(const Json& object, const char* key) { return !at(object, key).is_null(); }
 
 // Every kind of todo the benchmarks rely on is present.
 TEST(VaultGeneratorTest, HoldsEveryKindOfTodo) {
@@ -69,18 +75,19 @@ TEST(VaultGeneratorTest, HoldsEveryKindOfTodo) {
     std::function<bool(const Json& record, const Json& task)> matches;
   };
   const Kind kinds[] = {
-      {"in a project", [](const Json& r, const Json&) { return has(r["links"], "project"); }},
+      {"in a project", [](const Json& r, const Json&) { return has(at(r, "links"), "project"); }},
       {"at a place", [](const Json& r, const Json&) {
-         return has(r["links"], "place") || (has(r["links"], "context") &&
-                                             r["links"]["context"].get<std::string>().rfind("place:", 0) == 0);
+         const Json& links = at(r, "links");
+         return has(links, "place") ||
+                (has(links, "context") && at(links, "context").get<std::string>().rfind("place:", 0) == 0);
        }},
-      {"with people", [](const Json& r, const Json&) { return has(r["links"], "people") && !r["links"]["people"].empty(); }},
+      {"with people", [](const Json& r, const Json&) { return has(at(r, "links"), "people") && !at(at(r, "links"), "people").empty(); }},
       {"a subtask", [](const Json&, const Json& t) { return has(t, "parentTask"); }},
       {"with a checklist", [](const Json&, const Json& t) { return has(t, "checklist"); }},
       {"repeating", [](const Json&, const Json& t) { return has(t, "repeat"); }},
       {"a repeat successor", [](const Json&, const Json& t) { return has(t, "repeatNext"); }},
-      {"with a fixed reminder", [](const Json& r, const Json&) { return has(r, "reminders") && has(r["reminders"][0], "at"); }},
-      {"with an offset reminder", [](const Json& r, const Json&) { return has(r, "reminders") && has(r["reminders"][0], "offset"); }},
+      {"with a fixed reminder", [](const Json& r, const Json&) { return has(r, "reminders") && has(at(r, "reminders")[0], "at"); }},
+      {"with an offset reminder", [](const Json& r, const Json&) { return has(r, "reminders") && has(at(r, "reminders")[0], "offset"); }},
       {"with notes", [](const Json& r, const Json&) { return has(r, "body"); }},
       {"done", [](const Json&, const Json& t) { return t.value("status", "") == "done"; }},
       {"trashed", [](const Json& r, const Json& t) { return has(r, "archived") && has(t, "deleted"); }},
@@ -90,7 +97,7 @@ TEST(VaultGeneratorTest, HoldsEveryKindOfTodo) {
   for (const Kind& kind : kinds) {
     bool found = false;
     for (const Json& record : document["recs"]) {
-      if (has(record, "task") && kind.matches(record, record["task"])) found = true;
+      if (has(record, "task") && kind.matches(record, at(record, "task"))) found = true;
     }
     EXPECT_TRUE(found) << kind.name;
   }
@@ -101,8 +108,8 @@ TEST(VaultGeneratorTest, SubtasksNestSeveralLevels) {
   const Json document = Json::parse(sample().text);
   std::map<std::string, std::string> parents;
   for (const Json& record : document["recs"]) {
-    if (has(record, "task") && has(record["task"], "parentTask")) {
-      parents[record["id"].get<std::string>()] = record["task"]["parentTask"].get<std::string>();
+    if (has(at(record, "task"), "parentTask")) {
+      parents[at(record, "id").get<std::string>()] = at(at(record, "task"), "parentTask").get<std::string>();
     }
   }
   int deepest = 0;

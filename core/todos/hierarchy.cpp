@@ -66,14 +66,6 @@ std::unordered_map<std::string, const Json*> todosById(const std::vector<const J
   return out;
 }
 
-std::vector<const Json*> stateRecords(const kernel::State& state) {
-  std::vector<const Json*> out;
-  for (const kernel::RecordPtr& record : kernel::recordsWithFacet(state, "task")) {
-    out.push_back(record.get());
-  }
-  return out;
-}
-
 }  // namespace
 
 bool isArchived(const Json& record) {
@@ -227,7 +219,30 @@ void checkTodoHierarchy(const std::vector<const Json*>& records) {
   }
 }
 
-void checkTodoHierarchy(const kernel::State& state) { checkTodoHierarchy(stateRecords(state)); }
+void checkTodoHierarchy(const kernel::State& state) {
+  // The same walk as above, looking parents up in the state instead of
+  // indexing every todo first; only todos with a parent have a chain.
+  std::vector<const Json*> seen;
+  for (const kernel::RecordPtr& record : kernel::recordsWithFacet(state, "task")) {
+    if (!isTodoRecord(record.get())) continue;
+    const Json* current = record.get();
+    seen.assign(1, current);
+    int links = 0;
+    while (true) {
+      const Json* parent = member(*member(*current, "task"), "parentTask");
+      if (parent == nullptr || parent->is_null()) break;
+      const kernel::RecordPtr found =
+          parent->is_string() ? state.record(parent->get_ref<const std::string&>()) : nullptr;
+      if (!isTodoRecord(found.get())) ops::invalid("Invalid parent todo");
+      if (std::find(seen.begin(), seen.end(), found.get()) != seen.end()) {
+        ops::invalid("Cyclic subtask hierarchy");
+      }
+      seen.push_back(found.get());
+      if (++links > kMaxSubtaskDepth) ops::invalid("Subtask hierarchy is too deep");
+      current = found.get();
+    }
+  }
+}
 
 void checkPrerequisites(const std::vector<const Json*>& records) {
   const auto todos = todosById(records);
@@ -270,7 +285,17 @@ void checkPrerequisites(const std::vector<const Json*>& records) {
   }
 }
 
-void checkPrerequisites(const kernel::State& state) { checkPrerequisites(stateRecords(state)); }
+void checkPrerequisites(const kernel::State& state) {
+  // Only todos that list prerequisites can be on a cycle or be malformed;
+  // an edge to a todo without prerequisites of its own ends every path.
+  std::vector<const Json*> blocking;
+  for (const kernel::RecordPtr& record : kernel::recordsWithFacet(state, "task")) {
+    if (!isTodoRecord(record.get())) continue;
+    const Json* blocked = member(*member(*record, "task"), "blockedBy");
+    if (blocked != nullptr && !blocked->is_null()) blocking.push_back(record.get());
+  }
+  if (!blocking.empty()) checkPrerequisites(blocking);
+}
 
 std::vector<UnfinishedPrerequisite> unfinishedPrerequisites(const kernel::State& state,
                                                             const Json& todo) {

@@ -1,11 +1,14 @@
 #include "core/todos/todo_rules.h"
 
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 
 #include "core/kernel/indexes.h"
+#include "core/kernel/record_memo.h"
 #include "core/kernel/text/unicode.h"
 #include "core/ops/op_error.h"
 #include "core/todos/dates/calendar.h"
@@ -178,12 +181,37 @@ void checkTodoRecords(const std::vector<const Json*>& records) {
   checkPrerequisites(records);
 }
 
-void checkTodoRecords(const kernel::State& state) {
-  std::vector<const Json*> records;
-  for (const kernel::RecordPtr& record : kernel::recordsWithFacet(state, "task")) {
-    records.push_back(record.get());
+namespace {
+
+// What validateTodo said about one record: nothing, or its refusal.
+struct TodoVerdict {
+  std::optional<ops::OpError> refusal;
+};
+
+TodoVerdict verdictOf(const Json& record) {
+  try {
+    validateTodo(record);
+    return {};
+  } catch (const ops::OpError& refusal) {
+    return {refusal};
   }
-  checkTodoRecords(records);
+}
+
+}  // namespace
+
+void checkTodoRecords(const kernel::State& state) {
+  // Each record is validated once in its life: states derived from one
+  // another share the verdicts of the records they share.
+  thread_local kernel::RecordMemo::Table& verdicts = kernel::recordMemo().table("todos:verdict");
+  for (const kernel::RecordPtr& record : kernel::recordsWithFacet(state, "task")) {
+    if (!isTodoRecord(record.get())) continue;
+    const std::shared_ptr<const TodoVerdict> verdict = verdicts.get<TodoVerdict>(
+        record, [&record] { return std::make_shared<const TodoVerdict>(verdictOf(*record)); });
+    if (verdict->refusal) throw *verdict->refusal;
+  }
+  verdicts.sweep(state.recs().size());
+  checkTodoHierarchy(state);
+  checkPrerequisites(state);
 }
 
 }  // namespace nuvra::todos

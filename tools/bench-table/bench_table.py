@@ -45,7 +45,9 @@ def native_rows(paths):
             if bench.get("run_type") == "aggregate" or bench.get("error_occurred"):
                 continue
             key = split_name(bench.get("run_name", bench["name"]))
-            ms = bench["real_time"] * UNIT_TO_MS[bench.get("time_unit", "ns")]
+            # CPU time: the core is single-threaded, and on a shared machine
+            # wall time also counts waiting for a core.
+            ms = bench["cpu_time"] * UNIT_TO_MS[bench.get("time_unit", "ns")]
             entry = runs.setdefault(key, {"times": [], "peak": None})
             entry["times"].append(ms)
             if "peak_mb" in bench:
@@ -103,8 +105,9 @@ def table(native, wasm, page):
     order = sorted(keys, key=lambda k: (k[0] not in {c for c, _ in wasm} and k[0] not in {c for c, _ in page},
                                         k[0], k[1] if k[1] is not None else -1))
     lines = [
-        f"Machine: {machine()}. Times in ms: median (p10–p90); peak memory in MB "
-        "(native: process max RSS; wasm: linear memory; page: JS heap).",
+        f"Machine: {machine()}. Times in ms: median (p10–p90) of the repetitions; native is CPU "
+        "time, wasm and page are wall time. Peak memory in MB (native: process max RSS; wasm: "
+        "linear memory; page: JS heap).",
         "",
         "| case | todos | native | wasm | page | peak MB native / wasm / page |",
         "|---|---:|---|---|---|---|",

@@ -1,6 +1,6 @@
 // The core's cases in the WebAssembly build under node: the same engine the
 // page loads, driven through its JSON protocol, over the generated vaults.
-//   node tools/bench-wasm/wasm_bench.mjs --vaults build/bench --out build/bench/wasm.json 1000 5000 19000
+//   node tools/bench-wasm/wasm_bench.mjs --vaults build/bench --out build/bench/wasm.json 1000 5000 9000
 import { readFile, writeFile } from 'node:fs/promises';
 import { performance } from 'node:perf_hooks';
 import { fileURLToPath, pathToFileURL } from 'node:url';

@@ -11,7 +11,7 @@ import { it } from 'vitest';
 import { labDir, launchChromium, serveDist } from '../e2e/harness';
 
 const benchDir = process.env.BENCH_DIR ?? fileURLToPath(new URL('../../build/bench', import.meta.url));
-const sizes = (process.env.BENCH_SIZES ?? '1000 5000 19000').split(/[ ,]+/).filter(Boolean).map(Number);
+const sizes = (process.env.BENCH_SIZES ?? '1000 5000 9000').split(/[ ,]+/).filter(Boolean).map(Number);
 const rounds = 30;
 
 interface Row {
