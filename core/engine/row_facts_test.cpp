@@ -41,7 +41,8 @@ Json placeRecord() {
                        {"actor", {{"who", "mervo"}, {"device", "mac"}}}};
   call("engine.prepare", {{"call", create}, {"nowMs", 0}});
   call("engine.adopt", Json::object());
-  for (const Json& rec : call("engine.snapshot", Json::object())["result"]["recs"]) {
+  const Json snapshot = call("engine.snapshot", Json::object());
+  for (const Json& rec : snapshot["result"]["recs"]) {
     if (rec["id"] == "place:home") return rec;
   }
   return nullptr;
