@@ -57,7 +57,7 @@ test-host:
 # document limit (records and bytes) with its newest activity lines.
 BENCH_DIR := build/bench
 BENCH_SIZES := 1000 5000 9000
-BENCH_ACTIVITY_9000 := 2000
+BENCH_ACTIVITY_9000 := 1500
 BENCH_VAULTS := $(foreach size,$(BENCH_SIZES),$(BENCH_DIR)/vault-$(size).json)
 
 $(BENCH_DIR)/vault-%.json: build/native/tools/vault_gen

@@ -325,14 +325,20 @@ const bool kRegistered = [] {
   for (int size : sizes()) {
     for (const auto& [name, body] : cases()) {
       const Case run = body;
-      benchmark::RegisterBenchmark(("vault/" + name).c_str(),
-                                   [run](benchmark::State& state) {
-                                     run(state, benchFor(static_cast<int>(state.range(0))));
-                                     finish(state);
-                                   })
-          ->Arg(size)
-          ->Unit(benchmark::kMillisecond)
-          ->Repetitions(5);
+      benchmark::internal::Benchmark* registered =
+          benchmark::RegisterBenchmark(("vault/" + name).c_str(),
+                                       [run](benchmark::State& state) {
+                                         run(state, benchFor(static_cast<int>(state.range(0))));
+                                         finish(state);
+                                       })
+              ->Arg(size)
+              ->Unit(benchmark::kMillisecond)
+              ->Repetitions(5);
+      // Cases that adopt a change per iteration grow the shared vault's
+      // activity log; a fixed count keeps the largest vault under its limit.
+      if (name.find("undo") != std::string::npos || name.find("after a change") != std::string::npos) {
+        registered->Iterations(8);
+      }
     }
   }
   return true;
