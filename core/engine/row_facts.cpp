@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "core/kernel/record.h"
 #include "core/reminders/reminder_model.h"
 #include "core/todos/dates/labels.h"
 #include "core/todos/hierarchy.h"
@@ -22,12 +23,6 @@ struct SubtaskCount {
 
 using SubtaskCounts = std::unordered_map<std::string, SubtaskCount>;
 
-std::string textField(const Json& object, std::string_view key) {
-  if (!object.is_object()) return {};
-  const auto it = object.find(key);
-  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 // Direct subtasks of every parent that are not archived, counted once per state.
 const SubtaskCounts& subtaskCounts(const kernel::State& state) {
   return state.memo<SubtaskCounts>("engine:rowSubtasks", [&state] {
@@ -35,11 +30,11 @@ const SubtaskCounts& subtaskCounts(const kernel::State& state) {
     for (const todos::TodoViewPtr& shared : todos::allTodoViews(state)) {
       const todos::TodoView& view = *shared;
       if (view.value("archived", Json()).is_boolean() && view["archived"].get<bool>()) continue;
-      const std::string parent = textField(view, "parentTask");
+      const std::string parent = kernel::stringField(view, "parentTask");
       if (parent.empty()) continue;
       SubtaskCount& count = counts[parent];
       ++count.total;
-      if (!textField(view, "done").empty()) ++count.done;
+      if (!kernel::stringField(view, "done").empty()) ++count.done;
     }
     return counts;
   });
@@ -75,37 +70,37 @@ Json rowFacts(const kernel::State& state, std::string_view id, std::string_view 
   const kernel::RecordPtr record = todos::findTodo(state, id);
   if (!record) return nullptr;
   const Json view = todos::makeTodoView(*record);
-  const std::string todoId = textField(view, "id");
-  const bool done = !textField(view, "done").empty();
+  const std::string todoId = kernel::stringField(view, "id");
+  const bool done = !kernel::stringField(view, "done").empty();
   Json out = Json::object();
 
   const SubtaskCounts& counts = subtaskCounts(state);
   if (const auto it = counts.find(todoId); it != counts.end()) {
     out["subtasks"] = {{"done", it->second.done}, {"total", it->second.total}};
   }
-  const std::string parent = textField(view, "parentTask");
+  const std::string parent = kernel::stringField(view, "parentTask");
   if (!parent.empty()) {
     const kernel::RecordPtr parentRecord = state.record(parent);
-    out["parent"] = {{"id", parent}, {"title", parentRecord ? textField(*parentRecord, "title") : std::string()}};
+    out["parent"] = {{"id", parent}, {"title", parentRecord ? kernel::stringField(*parentRecord, "title") : std::string()}};
   }
   if (!done) {
     const std::size_t blocked = todos::unfinishedPrerequisites(state, *record).size();
     if (blocked > 0) out["blocked"] = blocked;
   }
-  const std::string context = textField(view, "context");
+  const std::string context = kernel::stringField(view, "context");
   if (!context.empty()) {
     Json facts = contextFacts(state, context);
     if (!facts.is_null()) out["context"] = std::move(facts);
   }
   if (const std::string* body = state.body(todoId); body != nullptr && noteHasText(*body)) out["note"] = true;
 
-  const std::string day = textField(view, "day");
-  const std::string time = textField(view, "time");
+  const std::string day = kernel::stringField(view, "day");
+  const std::string time = kernel::stringField(view, "time");
   if (!day.empty()) {
     out["dayLabel"] = todos::dayTimeWord(std::string_view(day),
                                          time.empty() ? std::nullopt : std::optional<std::string_view>(time), today);
   }
-  const std::string deadline = textField(view, "deadline");
+  const std::string deadline = kernel::stringField(view, "deadline");
   if (!deadline.empty()) out["deadlineLabel"] = todos::dayTimeWord(std::string_view(deadline), std::nullopt, today);
 
   const Json& entries = reminders::entriesOf(*record);

@@ -205,9 +205,10 @@ int scoreEntry(const Entry& entry, const std::string& foldedQuery, const std::st
     return 55;
   const bool contactLike = numberLike(q) || contains(foldedQuery, "@") || contains(foldedQuery, ".");
   if (contactLike && q.size() >= 2 && anyProperty(q)) return 40;
-  if (q.size() >= 2 && !contains(q, " ") && prefixChain(q, entry.words, 0, 3)) return 35;
-  for (std::size_t start = 1; q.size() >= 2 && !contains(q, " ") && start < entry.words.size(); ++start) {
-    if (prefixChain(q, entry.words, start, 3)) return 35;
+  if (q.size() >= 2 && !contains(q, " ")) {
+    for (std::size_t start = 0; start < entry.words.size(); ++start) {
+      if (prefixChain(q, entry.words, start, 3)) return 35;
+    }
   }
   if (q.size() >= 2 && anyProperty(q)) return 25;
   return 0;
