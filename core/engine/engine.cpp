@@ -59,10 +59,16 @@ VaultSession& Engine::session() {
   return *session_;
 }
 
-Json Engine::call(std::string_view method, const Json& params) {
-  const Method* body = methods_.find(method);
-  if (body == nullptr) ops::invalid("Unknown method " + std::string(method));
-  return (*body)(*this, params);
+const MethodTable::Entry& Engine::method(std::string_view name) const {
+  const MethodTable::Entry* entry = methods_.find(name);
+  if (entry == nullptr) ops::invalid("Unknown method " + std::string(name));
+  return *entry;
+}
+
+Json Engine::call(std::string_view name, const Json& params) {
+  const MethodTable::Entry& entry = method(name);
+  if (entry.value) return entry.value(*this, params);
+  return Json::parse(entry.text(*this, params));
 }
 
 std::string Engine::handle(std::string_view request) {
@@ -82,8 +88,11 @@ std::string Engine::handle(std::string_view request) {
   auto params = parsed.find("params");
   const Json empty = Json::object();
   try {
-    response["result"] = call(method->get<std::string>(),
-                              params == parsed.end() ? empty : *params);
+    const std::string& name = method->get_ref<const std::string&>();
+    const Json& args = params == parsed.end() ? empty : *params;
+    const MethodTable::Entry& entry = this->method(name);
+    if (entry.text) return "{\"id\":" + serialise(response["id"]) + ",\"result\":" + entry.text(*this, args) + "}";
+    response["result"] = entry.value(*this, args);
   } catch (const ops::OpError& e) {
     response["error"] = errorValue(e);
   } catch (const std::exception& e) {

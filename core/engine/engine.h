@@ -34,6 +34,8 @@ class Engine {
   std::string handle(std::string_view request);
 
   const MethodTable& methods() const { return methods_; }
+  // The method registered under `name`; refused as `invalid` when none is.
+  const MethodTable::Entry& method(std::string_view name) const;
   // The sealed type registry and the operations, which consult it.
   const kernel::Registry& types() const { return types_; }
   ops::OpRegistry& ops() { return ops_; }

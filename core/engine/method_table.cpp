@@ -5,14 +5,20 @@
 
 namespace nuvra::engine {
 
-void MethodTable::add(std::string name, Method method) {
+void MethodTable::add(std::string name, Method method) { insert(std::move(name), Entry{std::move(method), {}}); }
+
+void MethodTable::addText(std::string name, TextMethod method) {
+  insert(std::move(name), Entry{{}, std::move(method)});
+}
+
+void MethodTable::insert(std::string name, Entry entry) {
   if (methods_.count(name) != 0) {
     throw std::logic_error("engine method " + name + " registered twice");
   }
-  methods_.emplace(std::move(name), std::move(method));
+  methods_.emplace(std::move(name), std::move(entry));
 }
 
-const Method* MethodTable::find(std::string_view name) const {
+const MethodTable::Entry* MethodTable::find(std::string_view name) const {
   auto it = methods_.find(name);
   return it == methods_.end() ? nullptr : &it->second;
 }

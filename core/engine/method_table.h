@@ -16,16 +16,28 @@ namespace nuvra::engine {
 class Engine;
 
 using Method = std::function<Json(Engine&, const Json& params)>;
+// A method that answers with the JSON text of its result: a large answer
+// assembled from cached pieces never becomes one JSON value.
+using TextMethod = std::function<std::string(Engine&, const Json& params)>;
 
 class MethodTable {
  public:
+  // Exactly one of the two is set.
+  struct Entry {
+    Method value;
+    TextMethod text;
+  };
+
   // Registering a name twice is a programming error and throws std::logic_error.
   void add(std::string name, Method method);
-  const Method* find(std::string_view name) const;
+  void addText(std::string name, TextMethod method);
+  const Entry* find(std::string_view name) const;
   std::vector<std::string> names() const;
 
  private:
-  std::map<std::string, Method, std::less<>> methods_;
+  void insert(std::string name, Entry entry);
+
+  std::map<std::string, Entry, std::less<>> methods_;
 };
 
 }  // namespace nuvra::engine

@@ -6,6 +6,7 @@
 #include "core/engine/engine.h"
 #include "core/engine/method_modules.h"
 #include "core/engine/params.h"
+#include "core/kernel/json_text.h"
 #include "core/ops/op_error.h"
 #include "core/todos/dates/calendar.h"
 #include "core/todos/list_contexts.h"
@@ -13,6 +14,7 @@
 #include "core/todos/list_kinds.h"
 #include "core/todos/list_route.h"
 #include "core/todos/list_sort.h"
+#include "core/todos/todo_index.h"
 #include "core/todos/views.h"
 
 namespace nuvra::engine {
@@ -48,15 +50,31 @@ Json headerJson(const todos::ListHeader& header, const todos::ListRef& list) {
   return out;
 }
 
-Json groupJson(const todos::ListGroup& group) {
-  Json rows = Json::array();
-  for (const todos::TodoFacts* row : group.rows) rows.push_back(*row->view);
-  Json out = {{"key", group.key}, {"label", group.label}, {"drop", group.drop}, {"count", group.rows.size()}};
-  if (group.warning) out["warning"] = true;
-  if (!group.color.empty()) out["color"] = group.color;
-  if (!group.route.empty()) out["route"] = group.route;
-  out["rows"] = std::move(rows);
-  return out;
+// The text of a todo's view; rows outside the todo index are written afresh.
+void appendRowText(std::string& out, const todos::TodoFacts& row) {
+  if (row.info != nullptr) {
+    out += row.info->viewText();
+  } else {
+    out += kernel::toJsonText(*row.view);
+  }
+}
+
+// {key, label, drop, count, warning?, color?, route?, rows}, with the rows
+// copied from the texts cached per todo.
+void appendGroupText(std::string& out, const todos::ListGroup& group) {
+  Json head = {{"key", group.key}, {"label", group.label}, {"drop", group.drop}, {"count", group.rows.size()}};
+  if (group.warning) head["warning"] = true;
+  if (!group.color.empty()) head["color"] = group.color;
+  if (!group.route.empty()) head["route"] = group.route;
+  std::string text = kernel::toJsonText(head);
+  text.pop_back();  // the closing brace: the rows follow
+  out += text;
+  out += ",\"rows\":[";
+  for (std::size_t i = 0; i < group.rows.size(); ++i) {
+    if (i > 0) out += ',';
+    appendRowText(out, *group.rows[i]);
+  }
+  out += "]}";
 }
 
 Json countedJson(const todos::ListHeader& header, const todos::ListCount& count) {
@@ -81,7 +99,19 @@ Json contextJson(const todos::ListContext& context, todos::ListKind kind, const 
   return out;
 }
 
-Json listJson(Engine& engine, const Json& params) {
+std::string writeList(Engine& engine, const Json& params);
+
+// The answer of todos.list as JSON text. It depends on the state, the
+// parameters and the stored group modes, and is cached per state for them.
+std::string listText(Engine& engine, const Json& params) {
+  VaultSession& session = engine.session();
+  const auto modes = session.prefs().find("todos.group");
+  const std::string key = "engine:todos.list|" + kernel::toJsonText(params) + "|" +
+                          (modes == session.prefs().end() ? std::string() : kernel::toJsonText(*modes));
+  return session.state()->memo<std::string>(key, [&] { return writeList(engine, params); });
+}
+
+std::string writeList(Engine& engine, const Json& params) {
   const std::string today = requireDay(params, "today");
   const std::string view = requireString(params, "view");
   const std::string key = optionalString(params, "key").value_or("");
@@ -107,7 +137,7 @@ Json listJson(Engine& engine, const Json& params) {
   query.sort = query.board ? todos::ListSort{} : todos::parseListSort(sortText);
   const todos::ListView& shown = todos::listView(state, query);
 
-  Json out = Json::object();
+  Json out = Json::object();  // the fields before the groups
   out["view"] = headerJson(header, list);
   if (!resolved.notice.empty()) out["notice"] = resolved.notice;
   if (!resolved.focus.empty()) out["focus"] = resolved.focus;
@@ -115,18 +145,26 @@ Json listJson(Engine& engine, const Json& params) {
   out["group"] = std::string(todos::groupModeName(query.mode));
   out["groupLabel"] = std::string(todos::groupModeLabel(query.mode));
   out["sort"] = todos::sortParam(query.sort);
-  Json groups = Json::array();
-  for (const todos::ListGroup& group : shown.groups) groups.push_back(groupJson(group));
-  out["groups"] = std::move(groups);
-  out["count"] = shown.rows;
-  out["add"] = {{"defaults", todos::addDefaults(list, today)},
-                {"placeholder", todos::addPlaceholder(list.kind, header.label)}};
+  Json after = Json::object();  // the fields after them
+  after["count"] = shown.rows;
+  after["add"] = {{"defaults", todos::addDefaults(list, today)},
+                  {"placeholder", todos::addPlaceholder(list.kind, header.label)}};
   const todos::EmptyState empty = todos::emptyState(list.kind, header.label);
   Json emptyJson = {{"text", empty.text}};
   if (!empty.action.empty()) emptyJson["action"] = empty.action;
   if (!empty.route.empty()) emptyJson["route"] = empty.route;
-  out["empty"] = std::move(emptyJson);
-  return out;
+  after["empty"] = std::move(emptyJson);
+
+  std::string text = kernel::toJsonText(out);
+  text.pop_back();
+  text += ",\"groups\":[";
+  for (std::size_t i = 0; i < shown.groups.size(); ++i) {
+    if (i > 0) text += ',';
+    appendGroupText(text, shown.groups[i]);
+  }
+  text += "],";
+  text += std::string_view(kernel::toJsonText(after)).substr(1);
+  return text;
 }
 
 Json countsJson(Engine& engine, const Json& params) {
@@ -153,7 +191,7 @@ Json countsJson(Engine& engine, const Json& params) {
 }  // namespace
 
 void registerViewsMethods(MethodTable& table) {
-  table.add("todos.list", listJson);
+  table.addText("todos.list", listText);
   table.add("todos.counts", countsJson);
 }
 

@@ -19,12 +19,28 @@ std::string typeOf(const std::shared_ptr<const Json>& record) {
   return record ? stringField(*record, "type") : std::string();
 }
 
+// One delta per record: its value before the first change and after the last.
+std::vector<RecordDelta> netRecordChanges(const ChangeSet& changes) {
+  std::vector<RecordDelta> out;
+  std::unordered_map<std::string_view, std::size_t> at;
+  for (const Change& change : changes) {
+    if (change.kind != ChangeKind::kRec) continue;
+    const auto [it, fresh] = at.emplace(change.id, out.size());
+    if (fresh) {
+      out.push_back({change.id, change.before, change.after});
+    } else {
+      out[it->second].after = change.after;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 State::State(std::shared_ptr<const RecordMap> recs, std::shared_ptr<const BodyMap> bodies,
              std::int64_t rev, Versions versions)
     : recs_(std::move(recs)), bodies_(std::move(bodies)), rev_(rev),
-      versions_(std::move(versions)) {}
+      versions_(std::move(versions)), memo_(std::make_shared<MemoMap>()) {}
 
 RecordPtr State::record(std::string_view id) const {
   if (id.empty()) return nullptr;
@@ -120,8 +136,11 @@ StatePtr applyChanges(const StatePtr& state, const ChangeSet& changes,
   }
   std::shared_ptr<const BodyMap> newBodies =
       bodies ? std::shared_ptr<const BodyMap>(bodies) : state->sharedBodies();
-  return std::make_shared<const State>(std::move(newRecs), std::move(newBodies),
-                                       rev ? *rev : state->rev() + 1, std::move(versions));
+  auto next = std::make_shared<State>(std::move(newRecs), std::move(newBodies),
+                                      rev ? *rev : state->rev() + 1, std::move(versions));
+  next->parentMemo_ = state->memo_;
+  next->deltas_ = netRecordChanges(changes);
+  return next;
 }
 
 std::string versionKey(const State& state, const std::vector<std::string>& types) {

@@ -41,6 +41,14 @@ struct Versions {
 class State;
 using StatePtr = std::shared_ptr<const State>;
 
+// One record's net change between a state and the one derived from it:
+// `before` null for a new record, `after` null for a removed one.
+struct RecordDelta {
+  std::string id;
+  RecordPtr before;
+  RecordPtr after;
+};
+
 class State {
  public:
   // Use makeState / applyChanges; the constructor is public for make_shared.
@@ -67,20 +75,46 @@ class State {
   // Not thread-safe; the core is single-threaded.
   template <typename T, typename F>
   const T& memo(const std::string& key, F&& compute) const {
-    auto it = memo_.find(key);
-    if (it == memo_.end()) {
+    auto it = memo_->find(key);
+    if (it == memo_->end()) {
       auto value = std::make_shared<const T>(compute());
-      it = memo_.emplace(key, std::shared_ptr<const void>(value)).first;
+      it = memo_->emplace(key, std::shared_ptr<const void>(value)).first;
     }
     return *static_cast<const T*>(it->second.get());
   }
 
+  // The value the state this one was derived from (by applyChanges) cached
+  // under `key`, or null: a base from which a memo can be brought up to date
+  // with `recordDeltas()` instead of computed over every record. Values that
+  // state computes after the derivation count too.
+  template <typename T>
+  const T* parentMemo(const std::string& key) const {
+    if (!parentMemo_) return nullptr;
+    auto it = parentMemo_->find(key);
+    return it == parentMemo_->end() ? nullptr : static_cast<const T*>(it->second.get());
+  }
+
+  // The net record changes since the state this one was derived from, in the
+  // order the records were first touched; empty for a fresh state.
+  const std::vector<RecordDelta>& recordDeltas() const { return deltas_; }
+
  private:
+  using MemoMap = std::unordered_map<std::string, std::shared_ptr<const void>>;
+  friend StatePtr applyChanges(const StatePtr& state, const ChangeSet& changes,
+                               std::optional<std::int64_t> rev);
+
   std::shared_ptr<const RecordMap> recs_;
   std::shared_ptr<const BodyMap> bodies_;
   std::int64_t rev_;
   Versions versions_;
-  mutable std::unordered_map<std::string, std::shared_ptr<const void>> memo_;
+  // Shared with states derived from this one, which read it as their
+  // parent's memo; only this state writes to it.
+  std::shared_ptr<MemoMap> memo_;
+  // The memo of the state this one was derived from. Only the map is kept,
+  // not that state, so a line of derived states never holds more than one
+  // generation of cached values.
+  std::shared_ptr<const MemoMap> parentMemo_;
+  std::vector<RecordDelta> deltas_;
 };
 
 // A new state with a fresh epoch. Records are taken in order (a later record

@@ -9,6 +9,7 @@
 #include "core/kernel/record.h"
 #include "core/ops/op_error.h"
 #include "core/todos/rank.h"
+#include "core/todos/todo_index.h"
 #include "core/todos/todo_model.h"
 
 namespace nuvra::todos {
@@ -220,26 +221,24 @@ void checkTodoHierarchy(const std::vector<const Json*>& records) {
 }
 
 void checkTodoHierarchy(const kernel::State& state) {
-  // The same walk as above, looking parents up in the state instead of
-  // indexing every todo first; only todos with a parent have a chain.
-  std::vector<const Json*> seen;
-  for (const kernel::RecordPtr& record : kernel::recordsWithFacet(state, "task")) {
-    if (!isTodoRecord(record.get())) continue;
-    const Json* current = record.get();
+  // The same walk as above over the state's todo index; only todos with a
+  // parent have a chain.
+  const std::vector<TodoEntry>& index = todoIndex(state);
+  std::vector<const TodoInfo*> seen;
+  for (const TodoEntry& entry : index) {
+    const TodoInfo* current = entry.info.get();
+    if (!current->hasParent) continue;
     seen.assign(1, current);
     int links = 0;
-    while (true) {
-      const Json* parent = member(*member(*current, "task"), "parentTask");
-      if (parent == nullptr || parent->is_null()) break;
-      const kernel::RecordPtr found =
-          parent->is_string() ? state.record(parent->get_ref<const std::string&>()) : nullptr;
-      if (!isTodoRecord(found.get())) ops::invalid("Invalid parent todo");
-      if (std::find(seen.begin(), seen.end(), found.get()) != seen.end()) {
+    while (current->hasParent) {
+      const TodoEntry* found = findTodoEntry(index, current->parentTask);
+      if (found == nullptr) ops::invalid("Invalid parent todo");
+      if (std::find(seen.begin(), seen.end(), found->info.get()) != seen.end()) {
         ops::invalid("Cyclic subtask hierarchy");
       }
-      seen.push_back(found.get());
+      seen.push_back(found->info.get());
       if (++links > kMaxSubtaskDepth) ops::invalid("Subtask hierarchy is too deep");
-      current = found.get();
+      current = found->info.get();
     }
   }
 }
@@ -289,10 +288,8 @@ void checkPrerequisites(const kernel::State& state) {
   // Only todos that list prerequisites can be on a cycle or be malformed;
   // an edge to a todo without prerequisites of its own ends every path.
   std::vector<const Json*> blocking;
-  for (const kernel::RecordPtr& record : kernel::recordsWithFacet(state, "task")) {
-    if (!isTodoRecord(record.get())) continue;
-    const Json* blocked = member(*member(*record, "task"), "blockedBy");
-    if (blocked != nullptr && !blocked->is_null()) blocking.push_back(record.get());
+  for (const TodoEntry& entry : todoIndex(state)) {
+    if (entry.info->hasPrerequisites) blocking.push_back(entry.record.get());
   }
   if (!blocking.empty()) checkPrerequisites(blocking);
 }

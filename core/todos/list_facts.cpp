@@ -4,10 +4,9 @@
 #include <memory>
 #include <utility>
 
-#include "core/kernel/indexes.h"
-#include "core/kernel/record_memo.h"
 
 #include "core/todos/hierarchy.h"
+#include "core/todos/todo_index.h"
 #include "core/todos/todo_model.h"
 
 namespace nuvra::todos {
@@ -18,20 +17,6 @@ std::string textOf(const Json& object, std::string_view key) {
   if (it == object.end() || !it->is_string()) return {};
   return it->get<std::string>();
 }
-
-// The facts of one record together with the view they point into.
-struct CachedFacts {
-  explicit CachedFacts(TodoViewPtr from) : view(std::move(from)), facts(todoFacts(*view)) {}
-  CachedFacts(const CachedFacts&) = delete;
-  CachedFacts& operator=(const CachedFacts&) = delete;
-  TodoViewPtr view;
-  TodoFacts facts;
-};
-
-struct OrderedFacts {
-  std::vector<std::shared_ptr<const CachedFacts>> held;
-  std::vector<const TodoFacts*> ordered;
-};
 
 }  // namespace
 
@@ -70,25 +55,57 @@ bool factsLess(const TodoFacts& a, const TodoFacts& b) {
   return a.id < b.id;
 }
 
-const std::vector<const TodoFacts*>& orderedTodoFacts(const kernel::State& state) {
-  return state.memo<OrderedFacts>("todos:listFacts", [&state] {
-    OrderedFacts out;
-    kernel::RecordMemo::Table& table = kernel::recordMemo().table("todos:facts");
-    const kernel::RecordList& records = kernel::recordsWithFacet(state, "task");
-    out.held.reserve(records.size());
-    out.ordered.reserve(records.size());
-    for (const kernel::RecordPtr& record : records) {
-      if (!isTodoRecord(record.get())) continue;
-      std::shared_ptr<const CachedFacts> cached = table.get<CachedFacts>(
-          record, [&] { return std::make_shared<const CachedFacts>(cachedTodoView(record)); });
-      if (!cached->facts.archived) out.ordered.push_back(&cached->facts);
-      out.held.push_back(std::move(cached));
+namespace {
+
+using Ordered = std::vector<const TodoFacts*>;
+
+bool pointerLess(const TodoFacts* a, const TodoFacts* b) { return factsLess(*a, *b); }
+
+void removeFacts(Ordered& ordered, const TodoFacts* facts) {
+  auto at = std::lower_bound(ordered.begin(), ordered.end(), facts, pointerLess);
+  if (at != ordered.end() && *at == facts) ordered.erase(at);
+}
+
+void insertFacts(Ordered& ordered, const TodoFacts* facts) {
+  ordered.insert(std::lower_bound(ordered.begin(), ordered.end(), facts, pointerLess), facts);
+}
+
+}  // namespace
+
+void patchTodoOrder(const kernel::State& state, Ordered& ordered,
+                    const std::function<bool(const TodoFacts&)>& keep) {
+  const auto* before = state.parentMemo<std::vector<TodoEntry>>(kTodoIndexKey);
+  const std::vector<TodoEntry>& after = todoIndex(state);
+  for (const kernel::RecordDelta& delta : state.recordDeltas()) {
+    if (const TodoEntry* old = before != nullptr ? findTodoEntry(*before, delta.id) : nullptr;
+        old != nullptr && keep(old->info->facts)) {
+      removeFacts(ordered, &old->info->facts);
     }
-    table.sweep(state.recs().size());
-    std::sort(out.ordered.begin(), out.ordered.end(),
-              [](const TodoFacts* a, const TodoFacts* b) { return factsLess(*a, *b); });
-    return out;
-  }).ordered;
+    if (const TodoEntry* now = findTodoEntry(after, delta.id); now != nullptr && keep(now->info->facts)) {
+      insertFacts(ordered, &now->info->facts);
+    }
+  }
+}
+
+const std::vector<const TodoFacts*>& orderedTodoFacts(const kernel::State& state) {
+  static const std::string key = "todos:listFacts";
+  return state.memo<Ordered>(key, [&state] {
+    const auto keep = [](const TodoFacts& facts) { return !facts.archived; };
+    if (const Ordered* base = patchBase<Ordered>(state, key);
+        base != nullptr && state.parentMemo<std::vector<TodoEntry>>(kTodoIndexKey) != nullptr) {
+      Ordered ordered = *base;
+      patchTodoOrder(state, ordered, keep);
+      return ordered;
+    }
+    Ordered ordered;
+    const std::vector<TodoEntry>& index = todoIndex(state);
+    ordered.reserve(index.size());
+    for (const TodoEntry& entry : index) {
+      if (keep(entry.info->facts)) ordered.push_back(&entry.info->facts);
+    }
+    std::sort(ordered.begin(), ordered.end(), pointerLess);
+    return ordered;
+  });
 }
 
 }  // namespace nuvra::todos

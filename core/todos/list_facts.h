@@ -4,6 +4,7 @@
 #ifndef NUVRA_TODOS_LIST_FACTS_H_
 #define NUVRA_TODOS_LIST_FACTS_H_
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,11 @@
 
 namespace nuvra::todos {
 
+struct TodoInfo;
+
 struct TodoFacts {
   const TodoView* view = nullptr;  // the view these facts were read from
+  const TodoInfo* info = nullptr;  // the todo index entry holding them, if any
   std::string id;
   std::string rank;       // stored or default
   std::string day;        // planned day, or the day of the clock time
@@ -46,9 +50,15 @@ std::string effectiveDate(const TodoFacts& todo);
 bool factsLess(const TodoFacts& a, const TodoFacts& b);
 
 // Facts of every todo of the state that is not archived, in todo order.
-// Computed once per state; a record that an earlier state held already keeps
-// the facts read then. They live as long as the state.
+// Computed once per state, patched from the parent state's order when the
+// state was derived by a few changes. They live as long as the state.
 const std::vector<const TodoFacts*>& orderedTodoFacts(const kernel::State& state);
+
+// Brings `ordered` (facts in todo order, taken from the state `state` was
+// derived from, holding those that `keep`) up to date with the state's
+// changed records. The parent's todo index must have been computed.
+void patchTodoOrder(const kernel::State& state, std::vector<const TodoFacts*>& ordered,
+                    const std::function<bool(const TodoFacts&)>& keep);
 
 }  // namespace nuvra::todos
 

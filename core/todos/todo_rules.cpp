@@ -14,6 +14,7 @@
 #include "core/todos/dates/calendar.h"
 #include "core/todos/hierarchy.h"
 #include "core/todos/rank.h"
+#include "core/todos/todo_index.h"
 #include "core/todos/todo_model.h"
 
 namespace nuvra::todos {
@@ -201,17 +202,27 @@ TodoVerdict verdictOf(const Json& record) {
 
 void checkTodoRecords(const kernel::State& state) {
   // Each record is validated once in its life: states derived from one
-  // another share the verdicts of the records they share.
+  // another share the verdicts of the records they share. A state derived
+  // from one that passed needs the verdicts of its changed records only.
+  static const std::string passedKey = "todos:checksPassed";
   thread_local kernel::RecordMemo::Table& verdicts = kernel::recordMemo().table("todos:verdict");
-  for (const kernel::RecordPtr& record : kernel::recordsWithFacet(state, "task")) {
-    if (!isTodoRecord(record.get())) continue;
+  const auto check = [](const kernel::RecordPtr& record) {
     const std::shared_ptr<const TodoVerdict> verdict = verdicts.get<TodoVerdict>(
         record, [&record] { return std::make_shared<const TodoVerdict>(verdictOf(*record)); });
     if (verdict->refusal) throw *verdict->refusal;
+  };
+  const std::vector<TodoEntry>& index = todoIndex(state);
+  if (patchBase<bool>(state, passedKey) != nullptr) {
+    for (const kernel::RecordDelta& delta : state.recordDeltas()) {
+      if (isTodoRecord(delta.after.get())) check(delta.after);
+    }
+  } else {
+    for (const TodoEntry& entry : index) check(entry.record);
+    verdicts.sweep(state.recs().size());
   }
-  verdicts.sweep(state.recs().size());
   checkTodoHierarchy(state);
   checkPrerequisites(state);
+  state.memo<bool>(passedKey, [] { return true; });
 }
 
 }  // namespace nuvra::todos

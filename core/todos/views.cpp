@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/todos/list_membership.h"
+#include "core/todos/todo_index.h"
 
 namespace nuvra::todos {
 namespace {
@@ -11,9 +12,22 @@ constexpr std::array<ListKind, 8> kCountedKinds = {
     ListKind::kAll,      ListKind::kInbox,   ListKind::kToday, ListKind::kEvening,
     ListKind::kUpcoming, ListKind::kAnytime, ListKind::kSomeday, ListKind::kDone};
 
-void add(ListCount& count, bool overdue) {
-  ++count.count;
-  count.overdue = count.overdue || overdue;
+void add(ListCount& count, bool overdue, int sign) {
+  count.count += sign;
+  count.overdueCount += overdue ? sign : 0;
+  count.overdue = count.overdueCount > 0;
+}
+
+// Adds (sign 1) or takes back (sign -1) what one todo counts towards.
+void count(ListCounts& counts, const TodoFacts& todo, std::string_view day, int sign) {
+  if (todo.isDone() || todo.archived) return;
+  const bool overdue = isOverdue(todo, day);
+  for (ListKind kind : kCountedKinds) {
+    const ListRef list{kind, {}};
+    if (countsInList(todo, list, day)) add(counts.byKey[listKey(list)], overdue, sign);
+  }
+  if (!todo.project.empty()) add(counts.byKey[listKey({ListKind::kProject, todo.project})], overdue, sign);
+  if (!todo.place.empty()) add(counts.byKey[listKey({ListKind::kPlace, todo.place})], overdue, sign);
 }
 
 }  // namespace
@@ -22,9 +36,16 @@ const std::vector<const TodoFacts*>& listRows(const kernel::State& state, const 
                                               std::string_view day) {
   const std::string key = "todos:listRows:" + listKey(list) + "|" + std::string(day);
   return state.memo<std::vector<const TodoFacts*>>(key, [&] {
+    const auto shown = [&](const TodoFacts& todo) { return !todo.archived && isShownInList(todo, list, day); };
+    if (const auto* base = patchBase<std::vector<const TodoFacts*>>(state, key);
+        base != nullptr && state.parentMemo<std::vector<TodoEntry>>(kTodoIndexKey) != nullptr) {
+      std::vector<const TodoFacts*> rows = *base;
+      patchTodoOrder(state, rows, shown);
+      return rows;
+    }
     std::vector<const TodoFacts*> rows;
     for (const TodoFacts* todo : orderedTodoFacts(state)) {
-      if (isShownInList(*todo, list, day)) rows.push_back(todo);
+      if (shown(*todo)) rows.push_back(todo);
     }
     return rows;
   });
@@ -36,22 +57,21 @@ ListCount ListCounts::of(const ListRef& list) const {
 }
 
 const ListCounts& listCounts(const kernel::State& state, std::string_view day) {
-  return state.memo<ListCounts>("todos:listCounts|" + std::string(day), [&] {
-    ListCounts counts;
-    std::array<ListCount, kCountedKinds.size()> fixed{};
-    for (const TodoFacts* fact : orderedTodoFacts(state)) {
-      const TodoFacts& todo = *fact;
-      if (todo.isDone()) continue;
-      const bool overdue = isOverdue(todo, day);
-      for (std::size_t i = 0; i < kCountedKinds.size(); ++i) {
-        if (countsInList(todo, ListRef{kCountedKinds[i], {}}, day)) add(fixed[i], overdue);
+  const std::string key = "todos:listCounts|" + std::string(day);
+  return state.memo<ListCounts>(key, [&] {
+    const auto* before = state.parentMemo<std::vector<TodoEntry>>(kTodoIndexKey);
+    if (const ListCounts* base = patchBase<ListCounts>(state, key); base != nullptr && before != nullptr) {
+      ListCounts counts = *base;
+      const std::vector<TodoEntry>& after = todoIndex(state);
+      for (const kernel::RecordDelta& delta : state.recordDeltas()) {
+        if (const TodoEntry* old = findTodoEntry(*before, delta.id)) count(counts, old->info->facts, day, -1);
+        if (const TodoEntry* now = findTodoEntry(after, delta.id)) count(counts, now->info->facts, day, 1);
       }
-      if (!todo.project.empty()) add(counts.byKey[listKey({ListKind::kProject, todo.project})], overdue);
-      if (!todo.place.empty()) add(counts.byKey[listKey({ListKind::kPlace, todo.place})], overdue);
+      return counts;
     }
-    for (std::size_t i = 0; i < kCountedKinds.size(); ++i) {
-      counts.byKey[listKey(ListRef{kCountedKinds[i], {}})] = fixed[i];
-    }
+    ListCounts counts;
+    for (const ListKind kind : kCountedKinds) counts.byKey[listKey(ListRef{kind, {}})] = ListCount{};
+    for (const TodoFacts* fact : orderedTodoFacts(state)) count(counts, *fact, day, 1);
     return counts;
   });
 }

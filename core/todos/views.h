@@ -25,6 +25,7 @@ const std::vector<const TodoFacts*>& listRows(const kernel::State& state, const 
 struct ListCount {
   std::size_t count = 0;  // open members
   bool overdue = false;   // one of them has its effective date before the day
+  std::size_t overdueCount = 0;  // how many do
 };
 
 struct ListCounts {
