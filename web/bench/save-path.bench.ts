@@ -3,7 +3,9 @@
 // bench`): open with the stored device key; one todo operation through the
 // backend (prepare in the engine, encrypt, store in IndexedDB, adopt) and its
 // parts. Writes build/bench/page-save.json rows {case, size, median_ms,
-// p10_ms, p90_ms, peak_mb}.
+// p10_ms, p90_ms, peak_mb}, and prints the page's memory per size: the
+// largest JS heap seen, the heap left after a collection with the vault open,
+// and the peak resident memory of the page's renderer process.
 import { mkdir, readFile, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -23,6 +25,15 @@ interface Row {
   peak_mb?: number;
 }
 
+/** What the page keeps on the window between the steps below. */
+interface BenchWindow {
+  lab: Window['lab'];
+  benchVault: { key: CryptoKey; salt: string };
+  benchContainer: { session: { prepare(call: unknown): { document: Uint8Array | null }; discard(): void } };
+  benchCall(): unknown;
+  benchPlaintext: Uint8Array;
+}
+
 async function vaultText(size: number): Promise<string> {
   const file = path.join(benchDir, `vault-${size}.json`);
   try {
@@ -36,6 +47,8 @@ it('measures opening a vault and the save path', async () => {
   const server = await serveDist(labDir);
   const browser = await launchChromium();
   const rows: Row[] = [];
+  const memory: string[] = [];
+  const browserCdp = await browser.newBrowserCDPSession();
   try {
     for (const size of sizes) {
       const documentText = await vaultText(size);
@@ -156,6 +169,76 @@ it('measures opening a vault and the save path', async () => {
         })()`,
         rounds,
       );
+      // ... AES-GCM alone, the Base64 of the ciphertext and the JSON text ...
+      await page.evaluate(async () => {
+        const w = window as unknown as BenchWindow;
+        const session = w.benchContainer.session;
+        const prepared = session.prepare(w.benchCall());
+        session.discard();
+        if (prepared.document === null) throw new Error('nothing prepared');
+        const envelope = await w.lab.crypto.encryptDocument(prepared.document, w.benchVault.key, w.benchVault.salt);
+        const bytes = w.lab.base64.decodeBase64(envelope.ciphertext);
+        Object.assign(window, { benchPlaintext: prepared.document, benchCiphertext: bytes });
+      });
+      await phase(
+        'page: AES-GCM encrypt',
+        `(async () => {
+          const vault = window.benchVault;
+          const start = performance.now();
+          await crypto.subtle.encrypt({ name: 'AES-GCM', iv: crypto.getRandomValues(new Uint8Array(12)) }, vault.key, window.benchPlaintext);
+          return performance.now() - start;
+        })()`,
+        rounds,
+      );
+      await phase(
+        'page: Base64 of the ciphertext',
+        `(() => {
+          const start = performance.now();
+          window.lab.base64.encodeBase64(window.benchCiphertext);
+          return performance.now() - start;
+        })()`,
+        rounds,
+      );
+      await phase(
+        'page: envelope text',
+        `(async () => {
+          const vault = window.benchVault;
+          const envelope = await window.lab.crypto.encryptDocument(window.benchPlaintext, vault.key, vault.salt);
+          const start = performance.now();
+          window.lab.crypto.envelopeText(envelope);
+          return performance.now() - start;
+        })()`,
+        rounds,
+      );
+      // ... the compare-and-swap write alone, into a database of its own with
+      // an envelope of the same size: as the save runs it (the stamp answers)
+      // and with the whole stored text read back and compared ...
+      await page.evaluate(async () => {
+        const w = window as unknown as BenchWindow;
+        const { store, crypto } = w.lab;
+        const texts = await Promise.all(
+          [0, 1].map(async () =>
+            crypto.envelopeText(await crypto.encryptDocument(w.benchPlaintext, w.benchVault.key, w.benchVault.salt)),
+          ),
+        );
+        const db = await store.openStore('bench-write');
+        let stored = await store.readVault(db);
+        stored = await store.writeVault(db, stored, texts[0]!);
+        let turn = 0;
+        Object.assign(window, {
+          benchWrite: async (whole: boolean) => {
+            turn++;
+            const start = performance.now();
+            stored = await store.writeVault(db, whole ? stored.text : stored, texts[turn % 2]!);
+            return performance.now() - start;
+          },
+        });
+      });
+      await phase('page: store write (stamp check, put)', `window.benchWrite(false)`, rounds);
+      await phase('page: store write (whole-text comparison, put)', `window.benchWrite(true)`, rounds);
+      await page.evaluate(() => {
+        Object.assign(window, { benchWrite: null, benchPlaintext: null, benchCiphertext: null });
+      });
       // ... and the save function: encryption plus the compare-and-swap
       // transaction in IndexedDB.
       await phase(
@@ -173,6 +256,22 @@ it('measures opening a vault and the save path', async () => {
       );
       await sampleHeap();
       for (const row of rows) if (row.size === size) row.peak_mb = Math.round((peakBytes / 1048576) * 10) / 10;
+      // What the open vault keeps: the heap after a full collection, and the
+      // peak resident memory of the renderer processes (the page's among them).
+      await cdp.send('HeapProfiler.collectGarbage');
+      const { metrics } = await cdp.send('Performance.getMetrics');
+      const retained = metrics.find((metric) => metric.name === 'JSHeapUsedSize')?.value ?? 0;
+      const { processInfo } = (await browserCdp.send('SystemInfo.getProcessInfo')) as {
+        processInfo: Array<{ id: number; type: string }>;
+      };
+      let rendererPeak = 0;
+      for (const info of processInfo.filter((process) => process.type === 'renderer')) {
+        const status = await readFile(`/proc/${info.id}/status`, 'utf8').catch(() => '');
+        const peak = /VmHWM:\s+(\d+) kB/.exec(status);
+        if (peak) rendererPeak = Math.max(rendererPeak, Number(peak[1]) * 1024);
+      }
+      const mb = (bytes: number) => (bytes / 1048576).toFixed(1);
+      memory.push(`| ${size} | ${mb(documentText.length)} | ${mb(peakBytes)} | ${mb(retained)} | ${mb(rendererPeak)} |`);
       await context.close();
     }
   } finally {
@@ -186,4 +285,7 @@ it('measures opening a vault and the save path', async () => {
   for (const row of rows) {
     console.log(`| ${row.case} | ${row.size} | ${row.median_ms.toFixed(1)} | ${row.p10_ms.toFixed(1)} | ${row.p90_ms.toFixed(1)} | ${row.peak_mb ?? ''} |`);
   }
+  console.log('\n| todos | document (MB) | peak JS heap (MB) | JS heap after GC, vault open (MB) | renderer peak RSS (MB) |');
+  console.log('|---|---|---|---|---|');
+  for (const line of memory) console.log(line);
 });

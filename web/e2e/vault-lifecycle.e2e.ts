@@ -108,4 +108,54 @@ describe('vault lifecycle', () => {
     await second.reload();
     expect((await startUp(second, server.origin)).prefs).toEqual({ theme: 'dark' });
   });
+
+  // Stores written before the stamp, or by a writer that left it behind: the
+  // first window reads the vault, the stamp goes (or goes stale), a second
+  // window opens and saves, and the first window's save must still conflict.
+  it.each([
+    ['without a stamp', 'delete'],
+    ['with a stamp that belongs to an older text', 'stale'],
+  ])('opens and saves a vault stored %s, and the window that read it before gets a conflict', async (_name, change) => {
+    context = await browser.newContext();
+    const first = await newPage();
+    await startUp(first, server.origin);
+    await first.evaluate(async (change) => {
+      const { store } = window.lab;
+      const handle = await store.openStore();
+      const raw = (body: (vault: IDBObjectStore) => void) =>
+        new Promise<void>((resolve, reject) => {
+          const transaction = handle.db.transaction('vault', 'readwrite');
+          body(transaction.objectStore('vault'));
+          transaction.oncomplete = () => resolve();
+          transaction.onabort = () => reject(new Error('raw write failed'));
+        });
+      if (change === 'delete') {
+        await raw((vault) => vault.delete('current-stamp'));
+      } else {
+        // The stored text as the first window read it, put back as a build
+        // without the stamp would, after a stamped save moved the stamp on.
+        const before = window.opened!.lifecycle.stored!;
+        await store.writeVault(handle, await store.readVault(handle), before.replace('"version":1', '"version": 1'));
+        await raw((vault) => vault.put(before, 'current'));
+      }
+      handle.db.close();
+    }, change);
+
+    const second = await newPage();
+    await startUp(second, server.origin);
+    await second.evaluate(() => window.opened!.container.savePrefs({ theme: 'dark' }));
+    const refused = await first.evaluate(async () => {
+      const { container, conflicts } = window.opened!;
+      const outcome = await container.savePrefs({ theme: 'light' }).then(
+        () => 'saved',
+        (error: Error) => error.message,
+      );
+      return { outcome, conflicts };
+    });
+    const message = 'Another window changed this vault. Reload the saved version to continue.';
+    expect(refused).toEqual({ outcome: message, conflicts: [message] });
+
+    await first.reload();
+    expect((await startUp(first, server.origin)).prefs).toEqual({ theme: 'dark' });
+  });
 });

@@ -129,6 +129,96 @@ describe('vault storage', () => {
     expect(outcome.accessSalt).toBe(true);
   });
 
+  it('writes a fresh stamp with every write of current, in the same transaction', async () => {
+    const outcome = await page.evaluate(async () => {
+      const { store } = window.lab;
+      const handle = await store.openStore();
+      const read = (k: string) =>
+        new Promise<unknown>((resolve) => {
+          const request = handle.db.transaction('vault').objectStore('vault').get(k);
+          request.onsuccess = () => resolve(request.result);
+        });
+      const first = await store.writeVault(handle, null, 'first');
+      const firstStamp = (await read('current-stamp')) as { token: string; mark: string };
+      const second = await store.writeVault(handle, first, 'second');
+      const secondStamp = (await read('current-stamp')) as { token: string; mark: string };
+      const refused = await store.writeVault(handle, first, 'third').then(
+        () => 'saved',
+        (e: Error) => e.name,
+      );
+      return {
+        first: first.text,
+        firstStamp: firstStamp.token === first.stamp && firstStamp.mark === store.stampMark('first'),
+        second: second.text,
+        secondStamp: secondStamp.token === second.stamp && secondStamp.mark === store.stampMark('second'),
+        fresh: first.stamp !== second.stamp && /^[0-9a-f]{32}$/.test(second.stamp ?? ''),
+        refused,
+        afterRefusal: (await read('current-stamp')) as unknown as { token: string } | undefined,
+        read: await store.readVault(handle),
+      };
+    });
+    expect(outcome).toMatchObject({ first: 'first', firstStamp: true, second: 'second', secondStamp: true, fresh: true });
+    expect(outcome.refused).toBe('VaultConflictError');
+    expect(outcome.read.text).toBe('second');
+    expect(outcome.afterRefusal?.token).toBe(outcome.read.stamp);
+  });
+
+  // Each case: what the stale or current writer expects, after another writer
+  // (or a store from before the stamp) left `current` and `current-stamp` as
+  // the setup says. `bare` writes `current` alone, as builds before the stamp
+  // did; `unstamp` removes the stamp.
+  const cases: Array<{ name: string; steps: string[]; writer: 'held' | 'read' | 'text'; outcome: string; current: string }> = [
+    { name: 'another window saved since', steps: ['save:theirs'], writer: 'held', outcome: 'conflict', current: 'theirs' },
+    { name: 'another window saved the same text again', steps: ['save:mine'], writer: 'held', outcome: 'saved', current: 'next' },
+    { name: 'the store has no stamp, same text', steps: ['unstamp'], writer: 'held', outcome: 'saved', current: 'next' },
+    { name: 'the store has no stamp, other text', steps: ['unstamp', 'bare:theirs'], writer: 'held', outcome: 'conflict', current: 'theirs' },
+    { name: 'a bare text as expected, same text', steps: [], writer: 'text', outcome: 'saved', current: 'next' },
+    { name: 'a bare text as expected, other text', steps: ['save:theirs'], writer: 'text', outcome: 'conflict', current: 'theirs' },
+    { name: 'the stamp is not one this app wrote', steps: ['junk', 'bare:theirs'], writer: 'held', outcome: 'conflict', current: 'theirs' },
+    { name: 'read after a bare write, then saved over by a window', steps: ['bare:theirs', 'reader', 'save:later'], writer: 'read', outcome: 'conflict', current: 'later' },
+    { name: 'read after a bare write, unchanged since', steps: ['bare:theirs', 'reader'], writer: 'read', outcome: 'saved', current: 'next' },
+  ];
+
+  it.each(cases)('detects conflicts through the stamp or the whole text: $name', async ({ steps, writer, outcome, current }) => {
+    const result = await page.evaluate(
+      async ({ steps, writer }) => {
+        const { store } = window.lab;
+        const handle = await store.openStore();
+        const raw = (change: (vault: IDBObjectStore) => void) =>
+          new Promise<void>((resolve, reject) => {
+            const transaction = handle.db.transaction('vault', 'readwrite');
+            change(transaction.objectStore('vault'));
+            transaction.oncomplete = () => resolve();
+            transaction.onabort = () => reject(new Error('raw write failed'));
+          });
+        // This window's view: what it wrote last.
+        const held = await store.writeVault(handle, null, 'mine');
+        let read: { text: string | null; stamp: string | null } = held;
+        for (const step of steps) {
+          const [what, text] = step.split(':');
+          if (what === 'save') await store.writeVault(handle, await store.readVault(handle), text!);
+          else if (what === 'bare') await raw((vault) => vault.put(text, 'current'));
+          else if (what === 'unstamp') await raw((vault) => vault.delete('current-stamp'));
+          else if (what === 'junk') await raw((vault) => vault.put('not a stamp', 'current-stamp'));
+          else if (what === 'reader') read = await store.readVault(handle);
+        }
+        const expected = writer === 'held' ? held : writer === 'read' ? read : 'mine';
+        const outcome = await store.writeVault(handle, expected, 'next').then(
+          () => 'saved',
+          (e: Error) => (e instanceof store.VaultConflictError ? 'conflict' : e.message),
+        );
+        const after = await store.readVault(handle);
+        return { outcome, current: after.text, stamped: after.stamp !== null, readStamp: read.stamp };
+      },
+      { steps, writer },
+    );
+    expect(result.outcome).toBe(outcome);
+    expect(result.current).toBe(current);
+    if (outcome === 'saved') expect(result.stamped).toBe(true);
+    // A stamp left behind by a bare write is never trusted by a later reader.
+    if (steps.includes('reader')) expect(result.readStamp).toBeNull();
+  });
+
   it('changes device access only while the vault is unchanged', async () => {
     const outcome = await page.evaluate(async () => {
       const { store } = window.lab;

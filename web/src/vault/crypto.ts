@@ -75,6 +75,9 @@ export function devicePassphrase(): string {
   return Array.from(randomBytes(32), (byte) => byte.toString(16).padStart(2, '0')).join('');
 }
 
+/** Envelopes made here, with the Base64 ciphertext they were made with. */
+const encodedHere = new WeakMap<Envelope, string>();
+
 /** Encrypts the plaintext of an already checked document under a fresh IV. */
 export async function encryptDocument(
   plaintext: Uint8Array,
@@ -86,12 +89,11 @@ export async function encryptDocument(
     throw new VaultError('Vault is full. Export a backup before removing items.');
   }
   const iv = randomBytes(12);
-  const ciphertext = await crypto.subtle.encrypt(
-    { name: 'AES-GCM', iv, additionalData: additionalData(app, salt) },
-    key,
-    new Uint8Array(plaintext),
-  );
-  return {
+  // Web Crypto copies its input when called; only a view of shared memory,
+  // which it refuses, is copied here first.
+  const input = plaintext.buffer instanceof ArrayBuffer ? (plaintext as Uint8Array<ArrayBuffer>) : new Uint8Array(plaintext);
+  const ciphertext = await crypto.subtle.encrypt({ name: 'AES-GCM', iv, additionalData: additionalData(app, salt) }, key, input);
+  const envelope: Envelope = {
     version: 1,
     app,
     kdf: KDF,
@@ -100,6 +102,8 @@ export async function encryptDocument(
     iv: encodeBase64(iv),
     ciphertext: encodeBase64(new Uint8Array(ciphertext)),
   };
+  encodedHere.set(envelope, envelope.ciphertext);
+  return envelope;
 }
 
 /** Decrypts an envelope to its plaintext bytes; a wrong key or any altered field fails. */
@@ -117,8 +121,18 @@ export async function decryptEnvelope(envelope: Envelope, key: CryptoKey): Promi
   }
 }
 
-/** The envelope as stored: compact JSON with the keys in their fixed order. */
+/**
+ * The envelope as stored: compact JSON with the keys in their fixed order.
+ * Base64 needs no escaping in JSON, so the ciphertext of an envelope made by
+ * `encryptDocument` (about 7 MB near the document limit) is joined to the
+ * short head as it is instead of being scanned and copied by JSON.stringify;
+ * the text is the same either way.
+ */
 export function envelopeText(envelope: Envelope): string {
   const { version, app, kdf, iterations, salt, iv, ciphertext } = envelope;
-  return JSON.stringify({ version, app, kdf, iterations, salt, iv, ciphertext });
+  if (encodedHere.get(envelope) !== ciphertext) {
+    return JSON.stringify({ version, app, kdf, iterations, salt, iv, ciphertext });
+  }
+  const head = JSON.stringify({ version, app, kdf, iterations, salt, iv, ciphertext: '' });
+  return `${head.slice(0, -2)}${ciphertext}"}`;
 }

@@ -20,9 +20,11 @@ import {
   openStore,
   readCurrent,
   readDeviceAccess,
+  readVault,
   setDeviceAccess,
   VaultConflictError,
   writeVault,
+  type StoredVault,
   type VaultStore,
 } from './store';
 
@@ -54,6 +56,8 @@ const decoder = new TextDecoder('utf-8', { fatal: true });
 export class VaultLifecycle {
   private store: VaultStore | null = null;
   private storedText: string | null = null;
+  /** The stamp token stored with `storedText`, when there was one to trust. */
+  private storedStamp: string | null = null;
   private legacyText: string | null = null;
   private key: CryptoKey | null = null;
   private salt: string | null = null;
@@ -81,7 +85,7 @@ export class VaultLifecycle {
   async start(): Promise<{ hasVault: boolean; openSilently: boolean }> {
     try {
       this.store = await openStore(APP_KIND);
-      this.storedText = await readCurrent(this.store);
+      this.remember(await readVault(this.store));
       const access = await readDeviceAccess(this.store);
       return { hasVault: this.hasVault, openSilently: !this.hasVault || access !== null };
     } catch {
@@ -101,7 +105,7 @@ export class VaultLifecycle {
     const stale = () => generation !== this.generation || this.hooks.hidden();
     const hadVault = this.hasVault;
     try {
-      this.storedText = await readCurrent(store);
+      this.remember(await readVault(store));
       if (this.storedText !== null) {
         const envelope = this.parseEnvelope(this.storedText);
         const access = options.auto ? await readDeviceAccess(store) : null;
@@ -121,8 +125,7 @@ export class VaultLifecycle {
       const { key, salt } = await newKey(options.auto ? devicePassphrase() : (options.passphrase ?? ''));
       const documentText = JSON.stringify(this.engine.call('vault.defaultDocument'));
       const text = envelopeText(await encryptDocument(encoder.encode(documentText), key, salt));
-      await writeVault(store, null, text, null, options.auto ? { key, salt } : null);
-      this.storedText = text;
+      this.remember(await writeVault(store, null, text, null, options.auto ? { key, salt } : null));
       if (stale()) return null;
       const { session, prefs } = openSession(this.engine, documentText, 0);
       this.key = key;
@@ -157,7 +160,7 @@ export class VaultLifecycle {
   /** Device protection: stores the open key so this device opens the vault without asking. */
   async keepDeviceAccess(): Promise<void> {
     const { key, salt } = this.requireKey();
-    await setDeviceAccess(this.requireStore(), this.storedText, { key, salt });
+    await setDeviceAccess(this.requireStore(), this.expected(), { key, salt });
   }
 
   /**
@@ -174,8 +177,7 @@ export class VaultLifecycle {
     const next = await newKey(passphrase);
     const plaintext = await decryptEnvelope(this.parseEnvelope(this.storedText), key);
     const text = envelopeText(await encryptDocument(plaintext, next.key, next.salt));
-    await writeVault(store, this.storedText, text, this.legacyText, null);
-    this.storedText = text;
+    this.remember(await writeVault(store, this.expected(), text, this.legacyText, null));
     this.key = next.key;
     this.salt = next.salt;
     this.legacyText = null;
@@ -201,14 +203,15 @@ export class VaultLifecycle {
 
   /** Replaces the stored vault with a checked backup, when `current` is still `expected`. */
   async replaceWith(expected: string | null, backup: CheckedBackup, deviceAccess: boolean): Promise<void> {
-    await writeVault(
-      this.requireStore(),
-      expected,
-      backup.text,
-      null,
-      deviceAccess ? { key: backup.key, salt: backup.salt } : null,
+    this.remember(
+      await writeVault(
+        this.requireStore(),
+        expected,
+        backup.text,
+        null,
+        deviceAccess ? { key: backup.key, salt: backup.salt } : null,
+      ),
     );
-    this.storedText = backup.text;
     this.legacyText = null;
   }
 
@@ -217,16 +220,27 @@ export class VaultLifecycle {
     const store = this.requireStore();
     if (this.key === null || this.salt === null) throw new VaultError('Vault is locked');
     const text = envelopeText(await encryptDocument(plaintext, this.key, this.salt));
+    let written: StoredVault;
     try {
-      await writeVault(store, this.storedText, text, this.legacyText);
+      written = await writeVault(store, this.expected(), text, this.legacyText);
     } catch (error) {
       if (error instanceof VaultConflictError) this.hooks.onConflict(error.message);
       throw error;
     }
-    this.storedText = text;
+    this.remember(written);
     this.legacyText = null;
     this.hooks.onSaved?.();
   };
+
+  /** What the next write expects to find: the text last read or written, with its stamp. */
+  private expected(): StoredVault {
+    return { text: this.storedText, stamp: this.storedStamp };
+  }
+
+  private remember(stored: StoredVault): void {
+    this.storedText = stored.text;
+    this.storedStamp = stored.stamp;
+  }
 
   private parseEnvelope(text: string): Envelope {
     return this.engine.call<Envelope>('vault.parseEnvelope', { text, kind: APP_KIND });

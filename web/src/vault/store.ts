@@ -1,10 +1,21 @@
 // The local object store of the vault: one IndexedDB database per application
-// kind with one object store `vault` and three keys. Every write is one
+// kind with one object store `vault` and four keys. Every write is one
 // read-write transaction that compares `current` with what the writer last saw.
+//
+// `current` holds the whole envelope (about 7 MB near the document limit), so
+// reading it back inside every write is what a save would mostly spend its
+// time on. Every write of `current` therefore also puts `current-stamp`: a
+// fresh random token with a short mark of the text it was written with. A
+// writer that knows the token it last read or wrote, and finds that token
+// with the mark of the text it expects, knows `current` is unchanged without
+// reading it. An absent, stale or different stamp falls back to comparing
+// the whole text, so stores written before the stamp, and any writer that
+// leaves the stamp behind, are still compared in full.
 import { APP_KIND, VaultError } from './crypto';
 
 export const STORE_NAME = 'vault';
 export const CURRENT = 'current';
+export const CURRENT_STAMP = 'current-stamp';
 export const LEGACY_COPY = 'before-zarn-extraction';
 export const DEVICE_ACCESS = 'device-access';
 
@@ -15,6 +26,53 @@ export interface DeviceAccess {
 
 export interface VaultStore {
   db: IDBDatabase;
+}
+
+/** The value under `current-stamp`: who wrote `current` last, and a mark of what. */
+export interface StoredStamp {
+  token: string;
+  mark: string;
+}
+
+/**
+ * `current` as a window last read or wrote it. `stamp` is the token that was
+ * stored with that text, or null when there was none to trust; a write then
+ * compares the whole text.
+ */
+export interface StoredVault {
+  text: string | null;
+  stamp: string | null;
+}
+
+/**
+ * A short mark of an envelope text: its length, its head (salt and IV) and
+ * its tail (the end of the ciphertext with the AES-GCM tag). It tells whether
+ * a stamp belongs to the text next to it; it never stands in for comparing.
+ */
+export function stampMark(text: string): string {
+  return `${text.length}:${text.slice(0, 160)}:${text.slice(-48)}`;
+}
+
+function newToken(): string {
+  return Array.from(crypto.getRandomValues(new Uint8Array(16)), (byte) => byte.toString(16).padStart(2, '0')).join('');
+}
+
+function isStamp(value: unknown): value is StoredStamp {
+  return (
+    typeof value === 'object' &&
+    value !== null &&
+    typeof (value as StoredStamp).token === 'string' &&
+    typeof (value as StoredStamp).mark === 'string'
+  );
+}
+
+/** The token a reader may keep: only a stamp whose mark fits the text read with it. */
+function trustedToken(text: string | null, stamp: unknown): string | null {
+  return text !== null && isStamp(stamp) && stamp.mark === stampMark(text) ? stamp.token : null;
+}
+
+function expectedVault(expected: string | null | StoredVault): StoredVault {
+  return typeof expected === 'object' && expected !== null ? expected : { text: expected, stamp: null };
 }
 
 /** Another window saved the vault since this one read it. */
@@ -65,22 +123,47 @@ export function readCurrent(store: VaultStore): Promise<string | null> {
   return readKey<string>(store, CURRENT, 'Cannot read local storage');
 }
 
+/** Reads `current` and its stamp in one transaction, so the token belongs to the text. */
+export function readVault(store: VaultStore): Promise<StoredVault> {
+  const failure = 'Cannot read local storage';
+  return new Promise((resolve, reject) => {
+    try {
+      const transaction = store.db.transaction(STORE_NAME, 'readonly');
+      const vault = transaction.objectStore(STORE_NAME);
+      const current = vault.get(CURRENT);
+      const stamp = vault.get(CURRENT_STAMP);
+      transaction.oncomplete = () => {
+        const text = (current.result as string | undefined) ?? null;
+        resolve({ text, stamp: trustedToken(text, stamp.result) });
+      };
+      transaction.onerror = () => reject(new VaultError(failure));
+      transaction.onabort = () => reject(new VaultError(failure));
+    } catch {
+      reject(new VaultError(failure));
+    }
+  });
+}
+
 export function readDeviceAccess(store: VaultStore): Promise<DeviceAccess | null> {
   return readKey<DeviceAccess>(store, DEVICE_ACCESS, 'Cannot read device access');
 }
 
 /**
  * Runs `body` in one read-write transaction after checking that `current`
- * still equals `expected`. A mismatch aborts with `mismatch()`; any other
- * abort with `failure`. Nothing is written unless everything is.
+ * still equals `expected`. The stamp answers first: the expected token with
+ * the mark of the expected text means no write happened since. Otherwise the
+ * whole stored text is read and compared. A mismatch aborts with
+ * `mismatch()`; any other abort with `failure`. Nothing is written unless
+ * everything is.
  */
 function swap(
   store: VaultStore,
-  expected: string | null,
+  expected: string | null | StoredVault,
   mismatch: () => Error,
   failure: string,
   body: (vault: IDBObjectStore) => void,
 ): Promise<void> {
+  const { text, stamp } = expectedVault(expected);
   return new Promise((resolve, reject) => {
     let refused: Error | null = null;
     let transaction: IDBTransaction;
@@ -91,20 +174,35 @@ function swap(
       return;
     }
     const vault = transaction.objectStore(STORE_NAME);
-    const read = vault.get(CURRENT);
-    read.onsuccess = () => {
-      const current = (read.result as string | undefined) ?? null;
-      if (current !== expected) {
-        refused = mismatch();
-        transaction.abort();
-        return;
-      }
+    const proceed = () => {
       try {
         body(vault);
       } catch {
         transaction.abort();
       }
     };
+    const compareWhole = () => {
+      const read = vault.get(CURRENT);
+      read.onsuccess = () => {
+        const current = (read.result as string | undefined) ?? null;
+        if (current !== text) {
+          refused = mismatch();
+          transaction.abort();
+          return;
+        }
+        proceed();
+      };
+    };
+    if (stamp === null || text === null) {
+      compareWhole();
+    } else {
+      const read = vault.get(CURRENT_STAMP);
+      read.onsuccess = () => {
+        const stored = read.result as unknown;
+        if (isStamp(stored) && stored.token === stamp && stored.mark === stampMark(text)) proceed();
+        else compareWhole();
+      };
+    }
     transaction.oncomplete = () => resolve();
     transaction.onabort = () => reject(refused ?? new VaultError(failure));
     transaction.onerror = (event) => event.preventDefault();
@@ -113,17 +211,20 @@ function swap(
 
 /**
  * Replaces the stored envelope when `current` is still `expected` (null: no
- * vault yet). `legacyText` is kept once under `before-zarn-extraction`;
- * `deviceAccess` stores (value), deletes (null) or leaves (undefined) the key.
+ * vault yet; a bare text: compared in full). `legacyText` is kept once under
+ * `before-zarn-extraction`; `deviceAccess` stores (value), deletes (null) or
+ * leaves (undefined) the key. Resolves with what is stored now, its new
+ * stamp included.
  */
-export function writeVault(
+export async function writeVault(
   store: VaultStore,
-  expected: string | null,
+  expected: string | null | StoredVault,
   next: string,
   legacyText?: string | null,
   deviceAccess?: DeviceAccess | null,
-): Promise<void> {
-  return swap(
+): Promise<StoredVault> {
+  const stamp: StoredStamp = { token: newToken(), mark: stampMark(next) };
+  await swap(
     store,
     expected,
     () => new VaultConflictError(),
@@ -136,13 +237,19 @@ export function writeVault(
         };
       }
       vault.put(next, CURRENT);
+      vault.put(stamp, CURRENT_STAMP);
       if (deviceAccess === null) vault.delete(DEVICE_ACCESS);
       else if (deviceAccess !== undefined) vault.put(deviceAccess, DEVICE_ACCESS);
     },
   );
+  return { text: next, stamp: stamp.token };
 }
 
-export function setDeviceAccess(store: VaultStore, expected: string | null, value: DeviceAccess | null): Promise<void> {
+export function setDeviceAccess(
+  store: VaultStore,
+  expected: string | null | StoredVault,
+  value: DeviceAccess | null,
+): Promise<void> {
   return swap(
     store,
     expected,
