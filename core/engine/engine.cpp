@@ -68,7 +68,7 @@ const MethodTable::Entry& Engine::method(std::string_view name) const {
 Json Engine::call(std::string_view name, const Json& params) {
   const MethodTable::Entry& entry = method(name);
   if (entry.value) return entry.value(*this, params);
-  return Json::parse(entry.text(*this, params));
+  return Json::parse(*entry.text(*this, params));
 }
 
 std::string Engine::handle(std::string_view request) {
@@ -91,7 +91,14 @@ std::string Engine::handle(std::string_view request) {
     const std::string& name = method->get_ref<const std::string&>();
     const Json& args = params == parsed.end() ? empty : *params;
     const MethodTable::Entry& entry = this->method(name);
-    if (entry.text) return "{\"id\":" + serialise(response["id"]) + ",\"result\":" + entry.text(*this, args) + "}";
+    if (entry.text) {
+      const std::shared_ptr<const std::string> result = entry.text(*this, args);
+      std::string out = "{\"id\":" + serialise(response["id"]) + ",\"result\":";
+      out.reserve(out.size() + result->size() + 1);
+      out += *result;
+      out += '}';
+      return out;
+    }
     response["result"] = entry.value(*this, args);
   } catch (const ops::OpError& e) {
     response["error"] = errorValue(e);

@@ -67,8 +67,8 @@ const std::string& vaultText(int todos) {
 
 // One open vault and the identifiers of its open todos.
 struct Bench {
-  explicit Bench(int todos) {
-    engine.call("engine.open", {{"documentText", vaultText(todos)}});
+  explicit Bench(int todos) : todos(todos) {
+    reopen();
     engine.session().state()->recs().forEach([&](const std::string& id, const kernel::RecordPtr& record) {
       const Json* task = record->contains("task") ? &record->at("task") : nullptr;
       if (task != nullptr && task->value("status", "") != "done" && record->value("archived", Json()).is_null() &&
@@ -77,6 +77,10 @@ struct Bench {
       }
     });
   }
+
+  // Back to the vault as generated: cases that adopt changes start from it,
+  // so the activity they add never accumulates past the document limit.
+  void reopen() { engine.call("engine.open", {{"documentText", vaultText(todos)}}); }
 
   std::string nextTodo() { return open[(pick++ * 7919) % open.size()]; }
 
@@ -87,7 +91,8 @@ struct Bench {
   // Through the text protocol, as the page calls it; a refusal aborts the run.
   std::string call(const std::string& method, const Json& params) {
     std::string response = engine.handle(kernel::toJsonText(request(method, params)));
-    if (response.find("\"error\":") != std::string::npos) {
+    // {"id":1,"error":… or {"id":1,"result":…
+    if (response.compare(0, 15, "{\"id\":1,\"error\"") == 0) {
       throw std::runtime_error(method + ": " + response);
     }
     return response;
@@ -110,6 +115,7 @@ struct Bench {
     return txId;
   }
 
+  int todos;
   Engine engine;
   std::vector<std::string> open;
   std::size_t pick = 0;
@@ -160,6 +166,9 @@ void around(benchmark::State& state, Before before, Body body, After after) {
 }
 
 void prepareCase(benchmark::State& state, Bench& bench, const std::function<Json()>& args, const std::string& op) {
+  // As in use, the current state is the outcome of an adopted, checked
+  // change, so the save checks look at what the next change touches.
+  bench.change();
   around(
       state, [&] { return args(); }, [&](const Json& a) { benchmark::DoNotOptimize(bench.prepare(op, a)); },
       [&] { bench.call("engine.discard", Json::object()); });
@@ -191,6 +200,7 @@ ops::Call opCall(Bench& bench, const std::string& op, const Json& args) {
 }
 
 void listAfterChange(benchmark::State& state, Bench& bench, const Json& params) {
+  bench.call("todos.list", params);  // the page always listed the state before the change
   around(
       state, [&] { return bench.change(); }, [&](const std::string&) { benchmark::DoNotOptimize(bench.call("todos.list", params)); },
       [] {});
@@ -298,6 +308,7 @@ const std::vector<std::pair<std::string, Case>>& cases() {
        [](benchmark::State& state, Bench& bench) { coreList(state, bench, todos::ListKind::kAll, todos::GroupMode::kProject, false); }},
       {"todos.counts, after a change",
        [](benchmark::State& state, Bench& bench) {
+         bench.call("todos.counts", {{"today", kToday}});
          around(
              state, [&] { return bench.change(); },
              [&](const std::string&) { benchmark::DoNotOptimize(bench.call("todos.counts", {{"today", kToday}})); }, [] {});
@@ -321,24 +332,33 @@ const std::vector<std::pair<std::string, Case>>& cases() {
   return list;
 }
 
+// Cases that adopt a change on every iteration.
+bool adopts(const std::string& name) {
+  return name.find("undo") != std::string::npos || name.find("after a change") != std::string::npos;
+}
+
+// Cases that change the vault at all start from it as generated.
+bool reopens(const std::string& name) { return adopts(name) || name.find("prepare") != std::string::npos; }
+
 const bool kRegistered = [] {
   for (int size : sizes()) {
     for (const auto& [name, body] : cases()) {
       const Case run = body;
       benchmark::internal::Benchmark* registered =
           benchmark::RegisterBenchmark(("vault/" + name).c_str(),
-                                       [run](benchmark::State& state) {
-                                         run(state, benchFor(static_cast<int>(state.range(0))));
+                                       [run, name = name](benchmark::State& state) {
+                                         Bench& bench = benchFor(static_cast<int>(state.range(0)));
+                                         if (reopens(name)) bench.reopen();
+                                         run(state, bench);
                                          finish(state);
                                        })
               ->Arg(size)
               ->Unit(benchmark::kMillisecond)
               ->Repetitions(5);
       // Cases that adopt a change per iteration grow the shared vault's
-      // activity log; a fixed count keeps the largest vault under its limit.
-      if (name.find("undo") != std::string::npos || name.find("after a change") != std::string::npos) {
-        registered->Iterations(8);
-      }
+      // activity log; a fixed count, from the vault as generated, keeps the
+      // largest vault under its limit.
+      if (adopts(name)) registered->Iterations(8);
     }
   }
   return true;

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +19,8 @@ class Engine;
 using Method = std::function<Json(Engine&, const Json& params)>;
 // A method that answers with the JSON text of its result: a large answer
 // assembled from cached pieces never becomes one JSON value.
-using TextMethod = std::function<std::string(Engine&, const Json& params)>;
+// The text is shared so a cached answer is copied only into the response.
+using TextMethod = std::function<std::shared_ptr<const std::string>(Engine&, const Json& params)>;
 
 class MethodTable {
  public:

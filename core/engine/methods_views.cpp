@@ -103,12 +103,13 @@ std::string writeList(Engine& engine, const Json& params);
 
 // The answer of todos.list as JSON text. It depends on the state, the
 // parameters and the stored group modes, and is cached per state for them.
-std::string listText(Engine& engine, const Json& params) {
+std::shared_ptr<const std::string> listText(Engine& engine, const Json& params) {
   VaultSession& session = engine.session();
   const auto modes = session.prefs().find("todos.group");
   const std::string key = "engine:todos.list|" + kernel::toJsonText(params) + "|" +
                           (modes == session.prefs().end() ? std::string() : kernel::toJsonText(*modes));
-  return session.state()->memo<std::string>(key, [&] { return writeList(engine, params); });
+  return session.state()->memo<std::shared_ptr<const std::string>>(
+      key, [&] { return std::make_shared<const std::string>(writeList(engine, params)); });
 }
 
 std::string writeList(Engine& engine, const Json& params) {
@@ -188,11 +189,20 @@ Json countsJson(Engine& engine, const Json& params) {
   return {{"views", std::move(views)}, {"projects", std::move(projects)}, {"places", std::move(places)}};
 }
 
+// The counts as JSON text, cached per state and day: the page asks for them
+// after every change and on every minute.
+std::shared_ptr<const std::string> countsText(Engine& engine, const Json& params) {
+  const std::string today = requireDay(params, "today");
+  return engine.session().state()->memo<std::shared_ptr<const std::string>>("engine:todos.counts|" + today, [&] {
+    return std::make_shared<const std::string>(kernel::toJsonText(countsJson(engine, params)));
+  });
+}
+
 }  // namespace
 
 void registerViewsMethods(MethodTable& table) {
   table.addText("todos.list", listText);
-  table.add("todos.counts", countsJson);
+  table.addText("todos.counts", countsText);
 }
 
 }  // namespace nuvra::engine

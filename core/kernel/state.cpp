@@ -143,6 +143,14 @@ StatePtr applyChanges(const StatePtr& state, const ChangeSet& changes,
   return next;
 }
 
+StatePtr rederive(const StatePtr& state, const StatePtr& ancestor, const ChangeSet& changes,
+                  std::int64_t rev) {
+  auto next = std::make_shared<State>(state->sharedRecs(), state->sharedBodies(), rev, state->versions());
+  next->parentMemo_ = ancestor->memo_;
+  next->deltas_ = netRecordChanges(changes);
+  return next;
+}
+
 std::string versionKey(const State& state, const std::vector<std::string>& types) {
   std::string key = std::to_string(state.versions().epoch) + ":";
   const auto& counts = *state.versions().counts;

@@ -102,6 +102,8 @@ class State {
   using MemoMap = std::unordered_map<std::string, std::shared_ptr<const void>>;
   friend StatePtr applyChanges(const StatePtr& state, const ChangeSet& changes,
                                std::optional<std::int64_t> rev);
+  friend StatePtr rederive(const StatePtr& state, const StatePtr& ancestor, const ChangeSet& changes,
+                           std::int64_t rev);
 
   std::shared_ptr<const RecordMap> recs_;
   std::shared_ptr<const BodyMap> bodies_;
@@ -134,6 +136,14 @@ StatePtr makeStateFromJson(const Json& records, const Json& bodies = Json::objec
 // Only the maps a change touches are copied.
 StatePtr applyChanges(const StatePtr& state, const ChangeSet& changes,
                       std::optional<std::int64_t> rev = std::nullopt);
+
+// `state` once more (sharing its maps) with revision `rev`, declared as
+// derived from `ancestor` by the net change set `changes`, which applied one
+// by one to `ancestor` gave `state`. An operation reaches its outcome through
+// one intermediate state per change; this lets the outcome patch its memos
+// from the state the operation started on.
+StatePtr rederive(const StatePtr& state, const StatePtr& ancestor, const ChangeSet& changes,
+                  std::int64_t rev);
 
 // The epoch, a colon and the change count of each type, joined by dots.
 std::string versionKey(const State& state, const std::vector<std::string>& types);

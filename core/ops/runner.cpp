@@ -139,7 +139,7 @@ ExecOutcome execOp(const OpRegistry& registry, const kernel::StatePtr& state, co
     }
     result.changes = std::move(changes);
     if (result.changes.empty()) return ExecOutcome{state, std::move(result)};
-    kernel::StatePtr next = kernel::applyChanges(ctx.state(), {}, state->rev() + 1);
+    kernel::StatePtr next = kernel::rederive(ctx.state(), state, result.changes, state->rev() + 1);
     return ExecOutcome{std::move(next), std::move(result)};
   } catch (const OpError&) {
     throw;

@@ -8,6 +8,7 @@
 #include "core/kernel/record.h"
 #include "core/kernel/text/collate.h"
 #include "core/todos/colors.h"
+#include "core/todos/todo_index.h"
 #include "core/todos/hierarchy.h"
 
 namespace nuvra::todos {
@@ -91,7 +92,13 @@ const ListContext* ListContexts::place(const std::string& id) const {
 }
 
 const ListContexts& listContexts(const kernel::State& state) {
-  return state.memo<ListContexts>("todos:listContexts", [&state] {
+  static const std::string key = "todos:listContexts";
+  return state.memo<ListContexts>(key, [&state] {
+    // Only projects and places make them.
+    if (const ListContexts* base = patchBase<ListContexts>(state, key);
+        base != nullptr && !changesType(state, {"project", "place"})) {
+      return *base;
+    }
     ListContexts contexts;
     contexts.projects = sortedContexts(state, "project");
     contexts.places = sortedContexts(state, "place");

@@ -78,6 +78,18 @@ const std::vector<TodoEntry>& todoIndex(const kernel::State& state) {
   });
 }
 
+bool changesType(const kernel::State& state, std::initializer_list<std::string_view> types) {
+  const auto typed = [&types](const kernel::RecordPtr& record) {
+    if (!record) return false;
+    const std::string type = kernel::stringField(*record, "type");
+    return std::find(types.begin(), types.end(), type) != types.end();
+  };
+  for (const kernel::RecordDelta& delta : state.recordDeltas()) {
+    if (typed(delta.before) || typed(delta.after)) return true;
+  }
+  return false;
+}
+
 const TodoEntry* findTodoEntry(const std::vector<TodoEntry>& index, std::string_view id) {
   const auto at = std::lower_bound(index.begin(), index.end(), id, entryLess);
   return at != index.end() && at->info->facts.id == id ? &*at : nullptr;

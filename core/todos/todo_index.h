@@ -7,6 +7,7 @@
 #define NUVRA_TODOS_TODO_INDEX_H_
 
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -62,6 +63,11 @@ const T* patchBase(const kernel::State& state, const std::string& key) {
   if (state.recordDeltas().size() > kPatchLimit) return nullptr;
   return state.parentMemo<T>(key);
 }
+
+// Whether a record of one of `types` was added, changed or removed since the
+// state `state` was derived from: memos over those records alone are the
+// parent's when none was.
+bool changesType(const kernel::State& state, std::initializer_list<std::string_view> types);
 
 }  // namespace nuvra::todos
 
