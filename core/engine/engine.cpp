@@ -49,8 +49,9 @@ Engine::Engine() : types_(kernel::buildProductRegistry()), checks_(productDocume
   todos::registerTaskSetOps(ops_);
 }
 
-VaultSession& Engine::open(const Json& document) {
-  session_ = std::make_unique<VaultSession>(document, ops_, checks_);
+VaultSession& Engine::open(Json document) {
+  session_.reset();  // the old vault's memory is free before the new one is built
+  session_ = std::make_unique<VaultSession>(std::move(document), ops_, checks_);
   return *session_;
 }
 

@@ -42,7 +42,7 @@ class Engine {
 
   // Opens `document` (already checked and converted) as the current vault,
   // replacing any open one.
-  VaultSession& open(const Json& document);
+  VaultSession& open(Json document);
   // The open vault; refused as `locked` "Vault is locked" when none is open.
   VaultSession& session();
   void close() { session_.reset(); }

@@ -82,7 +82,7 @@ void registerSessionMethods(MethodTable& table) {
     const bool legacy = !(document.is_object() && document.value("version", Json()) == 2);
     const int offset = static_cast<int>(optionalInteger(params, "offsetMinutes").value_or(0));
     VaultSession& session =
-        engine.open(vault::migrateDocument(document, kind, offset, productDocumentRules()));
+        engine.open(vault::migrateDocument(std::move(document), kind, offset, productDocumentRules()));
     return Json{{"state", handleJson(session.handle())}, {"legacy", legacy}, {"prefs", session.prefs()}};
   });
   table.add("engine.prepare", [](Engine& engine, const Json& params) {

@@ -11,10 +11,11 @@
 namespace nuvra::engine {
 namespace {
 
-kernel::StatePtr stateOf(const Json& document) {
+// Takes the records out of `document`.
+kernel::StatePtr stateOf(Json& document) {
   std::vector<kernel::RecordPtr> records;
   records.reserve(document["recs"].size());
-  for (const Json& record : document["recs"]) records.push_back(std::make_shared<const Json>(record));
+  for (Json& record : document["recs"]) records.push_back(std::make_shared<const Json>(std::move(record)));
   std::vector<std::pair<std::string, std::string>> bodies;
   for (const Json& entry : document["bodies"]) {
     bodies.emplace_back(entry[0].get<std::string>(), entry[1].get<std::string>());
@@ -39,7 +40,7 @@ std::function<std::optional<std::vector<std::uint8_t>>()> drawFrom(std::vector<s
 
 }  // namespace
 
-VaultSession::VaultSession(const Json& document, const ops::OpRegistry& registry, DocumentChecks checks)
+VaultSession::VaultSession(Json document, const ops::OpRegistry& registry, DocumentChecks checks)
     : registry_(registry), checks_(std::move(checks)) {
   saved_.state = stateOf(document);
   saved_.activity = std::make_shared<std::vector<std::string>>();

@@ -41,7 +41,7 @@ struct StateHandle {
 class VaultSession {
  public:
   // `document` must already have passed the document checks.
-  VaultSession(const Json& document, const ops::OpRegistry& registry, DocumentChecks checks);
+  VaultSession(Json document, const ops::OpRegistry& registry, DocumentChecks checks);
 
   struct Prepared {
     ops::RunResult result;

@@ -90,7 +90,7 @@ void validateDocument(const Json& document, std::string_view kind, const Documen
   }
 }
 
-Json migrateDocument(const Json& document, std::string_view kind, int localOffsetMinutes,
+Json migrateDocument(Json document, std::string_view kind, int localOffsetMinutes,
                      const DocumentRules& rules) {
   if (isVersion2(document)) {
     checkDocument(document, rules);

@@ -47,7 +47,7 @@ void validateDocument(const Json& document, std::string_view kind, const Documen
 // else must pass the earlier format's checks and is converted, with
 // `localOffsetMinutes` (local time minus UTC) giving local wall-clock times,
 // and the result checked in turn.
-Json migrateDocument(const Json& document, std::string_view kind, int localOffsetMinutes,
+Json migrateDocument(Json document, std::string_view kind, int localOffsetMinutes,
                      const DocumentRules& rules = {});
 
 }  // namespace nuvra::vault
