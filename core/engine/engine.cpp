@@ -4,6 +4,7 @@
 
 #include "core/engine/document_rules.h"
 #include "core/engine/method_modules.h"
+#include "core/kernel/json_parse.h"
 #include "core/kernel/json_text.h"
 #include "core/ops/generic_ops.h"
 #include "core/ops/op_error.h"
@@ -75,7 +76,7 @@ Json Engine::call(std::string_view name, const Json& params) {
 std::string Engine::handle(std::string_view request) {
   Json response = Json::object();
   response["id"] = nullptr;
-  Json parsed = Json::parse(request, nullptr, /*allow_exceptions=*/false);
+  Json parsed = kernel::parseJson(request, /*allowExceptions=*/false);
   if (parsed.is_discarded() || !parsed.is_object()) {
     response["error"] = errorValue("invalid", "Request is not a JSON object");
     return serialise(response);

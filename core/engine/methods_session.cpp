@@ -8,6 +8,7 @@
 #include "core/engine/engine.h"
 #include "core/engine/method_modules.h"
 #include "core/engine/params.h"
+#include "core/kernel/json_parse.h"
 #include "core/ops/undo_location.h"
 #include "core/ops/op_error.h"
 #include "core/kernel/ids.h"
@@ -75,7 +76,7 @@ void registerSessionMethods(MethodTable& table) {
     return ops::withIds(op, def->ids, args, freshIds(params));
   });
   table.add("engine.open", [](Engine& engine, const Json& params) {
-    Json document = params.contains("documentText") ? Json::parse(requireString(params, "documentText"), nullptr, false)
+    Json document = params.contains("documentText") ? kernel::parseJson(requireString(params, "documentText"), false)
                                                     : requireParam(params, "document");
     if (document.is_discarded()) ops::invalid("Invalid Zarn vault");
     const std::string kind = optionalString(params, "kind").value_or("todo");
