@@ -50,10 +50,21 @@ std::size_t sequenceLength(const std::string& s, std::size_t i, bool& surrogate)
   return 0;
 }
 
+// Printable ASCII other than the quote and the backslash is written as it is.
+bool isPlain(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
+
 void appendString(const std::string& s, std::string& out) {
   out += '"';
   std::size_t i = 0;
   while (i < s.size()) {
+    // Runs of plain characters (Base64, most titles) are copied at once.
+    std::size_t plain = i;
+    while (plain < s.size() && isPlain(static_cast<unsigned char>(s[plain]))) ++plain;
+    if (plain > i) {
+      out.append(s, i, plain - i);
+      i = plain;
+      continue;
+    }
     const auto c = static_cast<unsigned char>(s[i]);
     if (c < 0x80) {
       switch (c) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/kernel/json_parse.h"
 #include "core/kernel/text/unicode.h"
 #include "core/ops/op_error.h"
 #include "core/vault/base64.h"
@@ -24,7 +25,7 @@ Json parseEnvelope(std::string_view text, std::string_view kind) {
   if (kernel::utf16Length(text) > kMaxBackupChars) ops::invalid("Backup exceeds 8 MB");
   Json envelope;
   try {
-    envelope = Json::parse(text);
+    envelope = kernel::parseJson(text);
   } catch (const Json::exception& e) {
     // Syntax errors and numbers out of range alike.
     ops::invalid(e.what());
