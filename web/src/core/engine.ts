@@ -37,6 +37,8 @@ interface Response {
   error?: EngineErrorValue;
 }
 
+const encoder = new TextEncoder();
+
 export function createEngineClient(module: YoxaCoreModule): EngineClient {
   let engine: WasmEngine | null = new module.Engine();
   let nextId = 1;
@@ -44,7 +46,10 @@ export function createEngineClient(module: YoxaCoreModule): EngineClient {
     call<T>(method: string, params: Record<string, unknown> = {}): T {
       if (engine === null) throw new EngineError({ code: 'error', message: 'The engine is closed' });
       const id = nextId++;
-      const response = JSON.parse(engine.handle(JSON.stringify({ id, method, params }))) as Response;
+      // Encoded here and copied into wasm memory in one go: handing over a
+      // string would encode it there one character at a time.
+      const request = encoder.encode(JSON.stringify({ id, method, params }));
+      const response = JSON.parse(engine.handleBytes(request)) as Response;
       if (response.error) throw new EngineError(response.error);
       return response.result as T;
     },
