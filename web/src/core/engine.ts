@@ -37,8 +37,6 @@ interface Response {
   error?: EngineErrorValue;
 }
 
-const encoder = new TextEncoder();
-
 export function createEngineClient(module: YoxaCoreModule): EngineClient {
   let engine: WasmEngine | null = new module.Engine();
   let nextId = 1;
@@ -46,10 +44,7 @@ export function createEngineClient(module: YoxaCoreModule): EngineClient {
     call<T>(method: string, params: Record<string, unknown> = {}): T {
       if (engine === null) throw new EngineError({ code: 'error', message: 'The engine is closed' });
       const id = nextId++;
-      // Encoded here and copied into wasm memory in one go: handing over a
-      // string would encode it there one character at a time.
-      const request = encoder.encode(JSON.stringify({ id, method, params }));
-      const response = JSON.parse(engine.handleBytes(request)) as Response;
+      const response = JSON.parse(engine.handle(JSON.stringify({ id, method, params }))) as Response;
       if (response.error) throw new EngineError(response.error);
       return response.result as T;
     },

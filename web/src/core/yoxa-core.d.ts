@@ -2,8 +2,6 @@
 declare module '*/generated/yoxa-core.mjs' {
   export interface WasmEngine {
     handle(request: string): string;
-    /** The same for the request as UTF-8 bytes, copied into wasm memory at once. */
-    handleBytes(request: Uint8Array): string;
     /** A view into wasm memory of the prepared plaintext document, or null. */
     preparedDocument(): Uint8Array | null;
     delete(): void;
