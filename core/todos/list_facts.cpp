@@ -72,30 +72,29 @@ void insertFacts(Ordered& ordered, const TodoFacts* facts) {
 
 }  // namespace
 
-void patchTodoOrder(const kernel::State& state, Ordered& ordered,
+bool patchTodoOrder(const kernel::State& state, Ordered& ordered,
                     const std::function<bool(const TodoFacts&)>& keep) {
   const auto* before = state.parentMemo<std::vector<TodoEntry>>(kTodoIndexKey);
+  if (before == nullptr) return false;
   const std::vector<TodoEntry>& after = todoIndex(state);
   for (const kernel::RecordDelta& delta : state.recordDeltas()) {
-    if (const TodoEntry* old = before != nullptr ? findTodoEntry(*before, delta.id) : nullptr;
-        old != nullptr && keep(old->info->facts)) {
+    if (const TodoEntry* old = findTodoEntry(*before, delta.id); old != nullptr && keep(old->info->facts)) {
       removeFacts(ordered, &old->info->facts);
     }
     if (const TodoEntry* now = findTodoEntry(after, delta.id); now != nullptr && keep(now->info->facts)) {
       insertFacts(ordered, &now->info->facts);
     }
   }
+  return true;
 }
 
 const std::vector<const TodoFacts*>& orderedTodoFacts(const kernel::State& state) {
   static const std::string key = "todos:listFacts";
   return state.memo<Ordered>(key, [&state] {
     const auto keep = [](const TodoFacts& facts) { return !facts.archived; };
-    if (const Ordered* base = patchBase<Ordered>(state, key);
-        base != nullptr && state.parentMemo<std::vector<TodoEntry>>(kTodoIndexKey) != nullptr) {
+    if (const Ordered* base = patchBase<Ordered>(state, key)) {
       Ordered ordered = *base;
-      patchTodoOrder(state, ordered, keep);
-      return ordered;
+      if (patchTodoOrder(state, ordered, keep)) return ordered;
     }
     Ordered ordered;
     const std::vector<TodoEntry>& index = todoIndex(state);

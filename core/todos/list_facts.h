@@ -56,8 +56,9 @@ const std::vector<const TodoFacts*>& orderedTodoFacts(const kernel::State& state
 
 // Brings `ordered` (facts in todo order, taken from the state `state` was
 // derived from, holding those that `keep`) up to date with the state's
-// changed records. The parent's todo index must have been computed.
-void patchTodoOrder(const kernel::State& state, std::vector<const TodoFacts*>& ordered,
+// changed records; false, leaving it as it was, when the parent's todo index
+// was never computed.
+bool patchTodoOrder(const kernel::State& state, std::vector<const TodoFacts*>& ordered,
                     const std::function<bool(const TodoFacts&)>& keep);
 
 }  // namespace nuvra::todos

@@ -16,9 +16,13 @@ const Json* present(const Json& object, std::string_view key) {
 
 bool entryLess(const TodoEntry& entry, std::string_view id) { return entry.info->facts.id < id; }
 
-std::shared_ptr<const TodoInfo> infoOf(const kernel::RecordPtr& record) {
+kernel::RecordMemo::Table& infoTable() {
   thread_local kernel::RecordMemo::Table& table = kernel::recordMemo().table("todos:info");
-  return table.get<TodoInfo>(record, [&record] { return std::make_shared<const TodoInfo>(record); });
+  return table;
+}
+
+std::shared_ptr<const TodoInfo> infoOf(const kernel::RecordPtr& record) {
+  return infoTable().get<TodoInfo>(record, [&record] { return std::make_shared<const TodoInfo>(record); });
 }
 
 std::vector<TodoEntry> buildIndex(const kernel::State& state) {
@@ -28,8 +32,7 @@ std::vector<TodoEntry> buildIndex(const kernel::State& state) {
   });
   std::sort(index.begin(), index.end(),
             [](const TodoEntry& a, const TodoEntry& b) { return a.info->facts.id < b.info->facts.id; });
-  thread_local kernel::RecordMemo::Table& table = kernel::recordMemo().table("todos:info");
-  table.sweep(state.recs().size());
+  infoTable().sweep(state.recs().size());
   return index;
 }
 

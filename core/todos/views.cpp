@@ -37,11 +37,9 @@ const std::vector<const TodoFacts*>& listRows(const kernel::State& state, const 
   const std::string key = "todos:listRows:" + listKey(list) + "|" + std::string(day);
   return state.memo<std::vector<const TodoFacts*>>(key, [&] {
     const auto shown = [&](const TodoFacts& todo) { return !todo.archived && isShownInList(todo, list, day); };
-    if (const auto* base = patchBase<std::vector<const TodoFacts*>>(state, key);
-        base != nullptr && state.parentMemo<std::vector<TodoEntry>>(kTodoIndexKey) != nullptr) {
+    if (const auto* base = patchBase<std::vector<const TodoFacts*>>(state, key)) {
       std::vector<const TodoFacts*> rows = *base;
-      patchTodoOrder(state, rows, shown);
-      return rows;
+      if (patchTodoOrder(state, rows, shown)) return rows;
     }
     std::vector<const TodoFacts*> rows;
     for (const TodoFacts* todo : orderedTodoFacts(state)) {
