@@ -9,7 +9,7 @@ export NODE_PATH ?= /usr/share/nodejs
 JOBS ?= $(shell nproc)
 GENERATED := web/src/core/generated
 
-.PHONY: all deps wasm web native build run test test-core test-web test-e2e test-host test-fuzz bench fuzz clean
+.PHONY: all deps wasm web native build run test test-core test-web test-e2e test-host test-fuzz bench fuzz fuzz-long clean
 
 all: build
 
@@ -85,6 +85,10 @@ fuzz: deps
 
 test-fuzz: fuzz
 	scripts/run-fuzzers.sh
+
+# Every fuzz target for ten minutes, JOBS of them at a time.
+fuzz-long: fuzz
+	FUZZ_SECONDS=600 FUZZ_JOBS=$(JOBS) scripts/run-fuzzers.sh
 
 clean:
 	rm -rf build web/dist web/dist-lab $(GENERATED)

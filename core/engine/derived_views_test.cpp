@@ -12,7 +12,7 @@
 #include "core/engine/vault_generator.h"
 #include "core/kernel/json.h"
 #include "core/kernel/json_text.h"
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 
 namespace nuvra::engine {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 #include "core/todos/organisation_rules.h"
 #include "core/todos/todo_rules.h"
 #include "core/vault/record_rules.h"

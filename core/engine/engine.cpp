@@ -1,13 +1,14 @@
 #include "core/engine/engine.h"
 
 #include <exception>
+#include <string>
 
 #include "core/engine/document_rules.h"
 #include "core/engine/method_modules.h"
 #include "core/kernel/json_parse.h"
 #include "core/kernel/json_text.h"
 #include "core/ops/generic_ops.h"
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 #include "core/reminders/reminder_ops.h"
 #include "core/todos/organisation_ops.h"
 #include "core/todos/subtask_ops.h"
@@ -70,13 +71,18 @@ const MethodTable::Entry& Engine::method(std::string_view name) const {
 Json Engine::call(std::string_view name, const Json& params) {
   const MethodTable::Entry& entry = method(name);
   if (entry.value) return entry.value(*this, params);
-  return Json::parse(*entry.text(*this, params));
+  return kernel::parseJson(*entry.text(*this, params));
 }
 
 std::string Engine::handle(std::string_view request) {
   Json response = Json::object();
   response["id"] = nullptr;
   Json parsed = kernel::parseJson(request, /*allowExceptions=*/false);
+  if (parsed.is_discarded() && kernel::nestsTooDeep(request)) {
+    response["error"] = errorValue(
+        "invalid", "Request nests deeper than " + std::to_string(kernel::kMaxJsonDepth) + " levels");
+    return serialise(response);
+  }
   if (parsed.is_discarded() || !parsed.is_object()) {
     response["error"] = errorValue("invalid", "Request is not a JSON object");
     return serialise(response);

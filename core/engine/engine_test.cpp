@@ -52,6 +52,29 @@ INSTANTIATE_TEST_SUITE_P(
         BadRequest{R"({"id":2,"method":7})", "invalid", "Request has no method"},
         BadRequest{R"({"id":3,"method":"no.such"})", "invalid", "Unknown method no.such"}));
 
+// Requests nested far past the parsing limit, in the id, in the params and
+// behind a repeated key (which the fast reader leaves to the full parser),
+// get a refusal instead of overflowing the stack; the limit itself passes.
+TEST(EngineProtocol, RefusesRequestsNestedTooDeep) {
+  Engine engine;
+  const auto nested = [](int levels) { return std::string(levels, '[') + std::string(levels, ']'); };
+  const std::string deep = nested(100000);
+  for (const std::string& line : {
+           R"({"id":)" + deep + R"(,"method":"engine.version"})",
+           R"({"id":1,"method":"engine.version","params":{"a":)" + deep + "}}",
+           R"({"id":1,"id":2,"method":"engine.version","params":)" + deep + "}",
+           R"({"id":1,"method":"engine.version","params":{"a":)" + nested(256) + "}}",
+       }) {
+    Json response = respond(engine, line);
+    EXPECT_EQ(response["id"], nullptr);
+    EXPECT_EQ(response["error"]["code"], "invalid");
+    EXPECT_EQ(response["error"]["message"], "Request nests deeper than 256 levels");
+  }
+  Json within = respond(engine, R"({"id":)" + nested(255) + R"(,"method":"engine.version"})");
+  EXPECT_EQ(within["result"]["version"], "0.2.0");
+  EXPECT_EQ(within["id"], Json::parse(nested(255)));
+}
+
 TEST(EngineProtocol, InvalidUtf8IsReplacedNotThrown) {
   Engine engine;
   std::string line = "{\"id\":\"\xff\",\"method\":\"engine.version\"}";

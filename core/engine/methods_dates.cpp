@@ -6,11 +6,11 @@
 #include "core/engine/engine.h"
 #include "core/engine/method_modules.h"
 #include "core/engine/params.h"
-#include "core/ops/op_error.h"
-#include "core/todos/dates/calendar.h"
-#include "core/todos/dates/date_ranges.h"
-#include "core/todos/dates/day_parser.h"
-#include "core/todos/dates/labels.h"
+#include "core/kernel/op_error.h"
+#include "core/dates/calendar.h"
+#include "core/dates/date_ranges.h"
+#include "core/dates/day_parser.h"
+#include "core/dates/labels.h"
 #include "core/todos/rank.h"
 
 namespace nuvra::engine {

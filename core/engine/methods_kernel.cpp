@@ -9,7 +9,7 @@
 #include "core/kernel/ids.h"
 #include "core/kernel/sha1.h"
 #include "core/ops/identity_check.h"
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 
 namespace nuvra::engine {
 

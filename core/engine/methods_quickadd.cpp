@@ -6,8 +6,8 @@
 #include "core/engine/engine.h"
 #include "core/engine/method_modules.h"
 #include "core/engine/params.h"
-#include "core/ops/op_error.h"
-#include "core/todos/dates/calendar.h"
+#include "core/kernel/op_error.h"
+#include "core/dates/calendar.h"
 #include "core/todos/quickadd.h"
 
 namespace nuvra::engine {

@@ -7,7 +7,7 @@
 #include "core/engine/method_modules.h"
 #include "core/engine/params.h"
 #include "core/kernel/record.h"
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 #include "core/todos/record_search.h"
 
 namespace nuvra::engine {

@@ -8,7 +8,7 @@
 #include "core/engine/method_modules.h"
 #include "core/engine/params.h"
 #include "core/kernel/record.h"
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 #include "core/reminders/reminder_model.h"
 #include "core/reminders/reminder_schedule.h"
 #include "core/reminders/reminder_title.h"

@@ -5,8 +5,8 @@
 #include "core/engine/method_modules.h"
 #include "core/engine/params.h"
 #include "core/engine/row_facts.h"
-#include "core/ops/op_error.h"
-#include "core/todos/dates/calendar.h"
+#include "core/kernel/op_error.h"
+#include "core/dates/calendar.h"
 
 namespace nuvra::engine {
 namespace {

@@ -10,7 +10,7 @@
 #include "core/engine/params.h"
 #include "core/kernel/json_parse.h"
 #include "core/ops/undo_location.h"
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 #include "core/kernel/ids.h"
 #include "core/ops/run_result.h"
 #include "core/ops/with_ids.h"

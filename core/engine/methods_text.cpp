@@ -9,7 +9,7 @@
 #include "core/kernel/text/fold.h"
 #include "core/kernel/text/normalize.h"
 #include "core/kernel/text/unicode.h"
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 
 namespace nuvra::engine {
 

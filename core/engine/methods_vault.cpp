@@ -3,7 +3,7 @@
 #include "core/engine/document_rules.h"
 #include "core/engine/method_modules.h"
 #include "core/engine/params.h"
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 #include "core/engine/engine.h"
 #include "core/engine/vault_session.h"
 #include "core/vault/csv.h"

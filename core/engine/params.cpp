@@ -1,6 +1,6 @@
 #include "core/engine/params.h"
 
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 
 namespace nuvra::engine {
 namespace {

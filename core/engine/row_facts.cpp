@@ -6,7 +6,7 @@
 
 #include "core/kernel/record.h"
 #include "core/reminders/reminder_model.h"
-#include "core/todos/dates/labels.h"
+#include "core/dates/labels.h"
 #include "core/todos/hierarchy.h"
 #include "core/todos/list_contexts.h"
 #include "core/todos/list_kinds.h"

@@ -9,7 +9,7 @@
 
 #include "core/engine/engine.h"
 #include "core/kernel/json.h"
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 
 namespace nuvra::engine {
 namespace {

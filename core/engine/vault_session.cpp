@@ -2,10 +2,12 @@
 
 #include <utility>
 
+#include "core/kernel/json_parse.h"
 #include "core/kernel/json_text.h"
 #include "core/kernel/text/unicode.h"
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 #include "core/ops/runner.h"
+#include "core/vault/document_check.h"
 #include "core/vault/envelope.h"
 
 namespace nuvra::engine {
@@ -153,14 +155,14 @@ std::vector<Json> VaultSession::activity(const std::string& id, std::size_t limi
   for (std::size_t i = saved_.activityCount; i > 0 && lines.size() < limit; --i) {
     const std::string& text = (*saved_.activity)[i - 1];
     if (text.find(needle) == std::string::npos) continue;
-    Json line = Json::parse(text);
+    Json line = kernel::parseJson(text);
     if (line.value("subject", "") == id) lines.push_back(std::move(line));
   }
   return lines;
 }
 
 Json VaultSession::snapshot() const {
-  return Json::parse(serialise(saved_));
+  return kernel::parseJson(serialise(saved_));
 }
 
 const std::string& VaultSession::bodyText(const std::string& id, const kernel::BodyPtr& body) const {
@@ -186,7 +188,7 @@ const std::string& VaultSession::recordText(const kernel::RecordPtr& record) con
 
 void VaultSession::check(const Document& document, const kernel::ChangeSet& changes) {
   const kernel::State& state = *document.state;
-  if (state.recs().size() > kMaxRecords) ops::invalid("Invalid Zarn vault");
+  if (state.recs().size() > vault::kMaxRecords) ops::invalid("Invalid Zarn vault");
   for (const kernel::Change& change : changes) {
     if (change.kind == kernel::ChangeKind::kRec) {
       kernel::RecordPtr record = state.record(change.id);
@@ -199,7 +201,7 @@ void VaultSession::check(const Document& document, const kernel::ChangeSet& chan
         ops::invalid("Invalid body");
       }
     } else if (const std::string* body = state.body(change.id)) {
-      if (!state.record(change.id) || kernel::utf16Length(*body) > kMaxBodyUnits) ops::invalid("Invalid body");
+      if (!state.record(change.id) || kernel::utf16Length(*body) > kernel::kMaxBodyUnits) ops::invalid("Invalid body");
     }
   }
   if (checks_.whole) checks_.whole(state);

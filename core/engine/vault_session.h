@@ -29,8 +29,6 @@ struct DocumentChecks {
   std::function<void(const kernel::State& state)> whole;
 };
 
-inline constexpr std::size_t kMaxRecords = 20000;
-inline constexpr std::size_t kMaxBodyUnits = 500000;
 
 // Names one kernel state; a new serial means a different state object.
 struct StateHandle {

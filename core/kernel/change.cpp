@@ -1,6 +1,6 @@
 #include "core/kernel/change.h"
 
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 
 namespace nuvra::kernel {
 

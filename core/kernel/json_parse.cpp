@@ -11,11 +11,15 @@
 namespace nuvra::kernel {
 namespace {
 
-constexpr int kMaxDepth = 256;
-
 class Reader {
  public:
   explicit Reader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+
+  // Set when the text was refused for nesting deeper than kMaxJsonDepth:
+  // the part read so far is well-formed, so every parser would reach that
+  // depth too.
+  bool tooDeep() const { return tooDeep_; }
+  std::size_t offset(std::string_view text) const { return static_cast<std::size_t>(p_ - text.data()); }
 
   bool document(Json& out) {
     space();
@@ -54,7 +58,10 @@ class Reader {
   }
 
   bool object(Json& out, int depth) {
-    if (depth > kMaxDepth) return false;
+    if (depth > kMaxJsonDepth) {
+      tooDeep_ = true;
+      return false;
+    }
     ++p_;
     // Members gather on a shared stack and move into an object of the right
     // size once it is complete.
@@ -113,7 +120,10 @@ class Reader {
   }
 
   bool array(Json& out, int depth) {
-    if (depth > kMaxDepth) return false;
+    if (depth > kMaxJsonDepth) {
+      tooDeep_ = true;
+      return false;
+    }
     ++p_;
     out = Json::array();
     auto& items = out.get_ref<Json::array_t&>();
@@ -311,10 +321,43 @@ class Reader {
 
   const char* p_;
   const char* end_;
+  bool tooDeep_ = false;
   std::vector<std::pair<std::string, Json>> members_;
 };
 
+// Refuses a text that nests too deep; `offset` is where the limit was passed.
+Json refuseTooDeep(std::size_t offset, bool allowExceptions) {
+  if (!allowExceptions) return Json(Json::value_t::discarded);
+  throw Json::parse_error::create(
+      101, offset + 1, "arrays and objects nest deeper than " + std::to_string(kMaxJsonDepth) + " levels", nullptr);
+}
+
+// Where nesting first passes kMaxJsonDepth, if it does.
+std::optional<std::size_t> tooDeepAt(std::string_view text) {
+  int depth = 0;
+  bool quoted = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxJsonDepth) return i;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+bool nestsTooDeep(std::string_view text) { return tooDeepAt(text).has_value(); }
 
 std::optional<Json> parseJsonFast(std::string_view text) {
   Json out;
@@ -324,7 +367,13 @@ std::optional<Json> parseJsonFast(std::string_view text) {
 }
 
 Json parseJson(std::string_view text, bool allowExceptions) {
-  if (std::optional<Json> value = parseJsonFast(text)) return std::move(*value);
+  Json out;
+  Reader reader(text);
+  if (reader.document(out)) return out;
+  if (reader.tooDeep()) return refuseTooDeep(reader.offset(text), allowExceptions);
+  // The full parser builds values of any depth; texts it would nest too deep
+  // are refused before it starts.
+  if (const std::optional<std::size_t> at = tooDeepAt(text)) return refuseTooDeep(*at, allowExceptions);
   return Json::parse(text, nullptr, allowExceptions);
 }
 

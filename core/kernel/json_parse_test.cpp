@@ -81,6 +81,38 @@ TEST(JsonParse, LargeObjectsFindRepeatedKeys) {
   expectAgrees(text + "\"k7\":0}");
 }
 
+// One limit for every text: 256 levels are read, 257 are refused, whether
+// the fast reader or the full parser would read it, and brackets inside
+// strings do not count.
+TEST(JsonParse, RefusesNestingDeeperThanTheLimit) {
+  const auto nested = [](int levels, const std::string& inner) {
+    return std::string(levels, '[') + inner + std::string(levels, ']');
+  };
+  EXPECT_EQ(parseJson(nested(kMaxJsonDepth, "1")), Json::parse(nested(kMaxJsonDepth, "1")));
+  EXPECT_EQ(parseJson(nested(kMaxJsonDepth, "1,1,")), Json::parse(nested(kMaxJsonDepth, "1,1,")));  // full parser
+  EXPECT_EQ(parseJson("[\"" + nested(1000, "") + "\"]"), Json::array({nested(1000, "")}));
+  EXPECT_FALSE(nestsTooDeep(nested(kMaxJsonDepth, "\"[[\\\"[{\"")));
+  const std::vector<std::string> deep = {
+      nested(kMaxJsonDepth + 1, ""),
+      nested(100000, ""),
+      "{\"a\":1,\"a\":" + nested(100000, "") + "}",
+      nested(100000, "1,"),
+      std::string(100000, '{'),
+      "{\"k\":" + std::string(kMaxJsonDepth, '{') + "}",
+  };
+  for (const std::string& text : deep) {
+    EXPECT_TRUE(nestsTooDeep(text)) << text.substr(0, 40);
+    EXPECT_FALSE(parseJsonFast(text).has_value());
+    EXPECT_TRUE(parseJson(text, false).is_discarded());
+    EXPECT_THROW(parseJson(text), Json::parse_error);
+  }
+  try {
+    parseJson(nested(100000, ""));
+  } catch (const Json::parse_error& e) {
+    EXPECT_NE(std::string(e.what()).find("nest deeper than 256 levels"), std::string::npos) << e.what();
+  }
+}
+
 // Every single-byte change of a realistic text: the reader never answers
 // differently from nlohmann.
 TEST(JsonParse, AgreesWithNlohmannOnDamagedTexts) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/kernel/text/unicode.h"
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 
 namespace nuvra::kernel {
 namespace {

@@ -21,6 +21,10 @@
 
 namespace nuvra::kernel {
 
+// The longest body text, in UTF-16 code units as the page counts them: the
+// limit of every body an operation writes and every document the checks pass.
+inline constexpr std::size_t kMaxBodyUnits = 500000;
+
 // A body text and its blobHash, always in step.
 struct BodyEntry {
   std::string text;

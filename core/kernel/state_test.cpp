@@ -10,7 +10,7 @@
 #include "core/kernel/sha1.h"
 #include "core/kernel/slugs.h"
 #include "core/kernel/state_holder.h"
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 
 namespace nuvra::kernel {
 namespace {

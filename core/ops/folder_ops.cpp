@@ -8,7 +8,7 @@
 #include "core/ops/folder_rules.h"
 #include "core/ops/generic_ops.h"
 #include "core/ops/op_args.h"
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 #include "core/ops/op_support.h"
 
 namespace nuvra::ops {
@@ -113,24 +113,7 @@ Json folderDelete(const kernel::Registry& registry, TxContext& ctx, const Json& 
       pageTarget = stringField(*fallback, "id");
     }
   }
-  const kernel::RecordList inside = kernel::children(*ctx.state(), id);
-  for (const RecordPtr& child : inside) {
-    const std::string childId = stringField(*child, "id");
-    if (isFolder(child)) {
-      ctx.patch(childId, Json{{"parent", parent.empty() ? Json(nullptr) : Json(parent)},
-                              {"dir", uniqueDir(*ctx.state(), tree, parent,
-                                                stringField(*child, "dir"), childId)}});
-      continue;
-    }
-    if (pageTarget.empty()) invalid("No folder to move the pages to");
-    if (kernel::hasFacet(*child, "body")) {
-      Json body = (*child)["body"];
-      body["folder"] = pageTarget;
-      ctx.patch(childId, Json{{"body", body}});
-    } else {
-      ctx.patch(childId, Json{{"folder", pageTarget}});
-    }
-  }
+  moveFolderContents(ctx, id, tree, parent, pageTarget);
   ctx.remove(id);
   // The question mark follows the title; a "?" inside the title stays.
   std::string line = question;
@@ -184,6 +167,28 @@ std::string moveFolderTo(TxContext& ctx, const kernel::Registry& registry, const
   const std::string targetTitle = stringField(*target, "title");
   ctx.log("moved", id, "Moved folder " + title + " to " + targetTitle);
   return "Moved " + title + " to " + targetTitle;
+}
+
+void moveFolderContents(TxContext& ctx, const std::string& folderId, const std::string& tree,
+                        const std::string& parentId, const std::string& pageTarget) {
+  const kernel::RecordList inside = kernel::children(*ctx.state(), folderId);
+  for (const RecordPtr& child : inside) {
+    const std::string childId = stringField(*child, "id");
+    if (isFolder(child)) {
+      ctx.patch(childId, Json{{"parent", parentId.empty() ? Json(nullptr) : Json(parentId)},
+                              {"dir", uniqueDir(*ctx.state(), tree, parentId,
+                                                stringField(*child, "dir"), childId)}});
+      continue;
+    }
+    if (pageTarget.empty()) invalid("No folder to move the pages to");
+    if (kernel::hasFacet(*child, "body")) {
+      Json body = (*child)["body"];
+      body["folder"] = pageTarget;
+      ctx.patch(childId, Json{{"body", body}});
+    } else {
+      ctx.patch(childId, Json{{"folder", pageTarget}});
+    }
+  }
 }
 
 std::string folderDeleteQuestion(const kernel::State& state, const Json& folder) {

@@ -10,7 +10,7 @@
 #include "core/kernel/indexes.h"
 #include "core/kernel/registry.h"
 #include "core/kernel/state.h"
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 
 namespace nuvra::ops {
 
@@ -54,6 +54,13 @@ class TxContext;
 // toast text. Shared by folder.move and page.move.
 std::string moveFolderTo(TxContext& ctx, const kernel::Registry& registry, const std::string& id,
                          const Json& parent);
+// Empties folder `folderId` of `tree` before it is removed: its subfolders
+// move into `parentId` (empty: the top level), its pages and notes into
+// `pageTarget`; refused with "No folder to move the pages to" when a page has
+// nowhere to go. Shared by folder.delete and deleting a record that moves its
+// bound folder's notes.
+void moveFolderContents(TxContext& ctx, const std::string& folderId, const std::string& tree,
+                        const std::string& parentId, const std::string& pageTarget);
 
 }  // namespace nuvra::ops
 

@@ -103,6 +103,24 @@ TEST_F(GenericOpsTest, RefusalsLeaveStateUntouched) {
   }
 }
 
+// body.set takes exactly what the document check keeps: 500000 UTF-16
+// units, counted as the page counts them (an emoji is two).
+TEST_F(GenericOpsTest, BodySetStopsAtTheDocumentLimit) {
+  std::string emoji;
+  for (int i = 0; i < 250000; ++i) emoji += "\xF0\x9F\x98\x80";
+  for (const std::string& text : {std::string(500000, 'x'), emoji}) {
+    bench.run("body.set", Json{{"id", "note:n1"}, {"body", text}});
+    ASSERT_NE(bench.body("note:n1"), nullptr);
+    EXPECT_EQ(*bench.body("note:n1"), text);
+  }
+  for (const std::string& text : {std::string(500001, 'x'), emoji + "x"}) {
+    const OpError e = bench.refuse("body.set", Json{{"id", "note:n1"}, {"body", text}});
+    EXPECT_EQ(e.code(), ErrorCode::kInvalid);
+    EXPECT_EQ(e.message(), "A page is limited to 1 MB");
+    EXPECT_EQ(e.field(), "body");
+  }
+}
+
 TEST_F(GenericOpsTest, DuplicateProjectNameGetsAFreeNameHint) {
   const OpError first = bench.refuse(
       "page.create", Json{{"type", "project"}, {"id", "project:p2"}, {"title", " garden "},

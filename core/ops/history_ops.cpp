@@ -4,7 +4,7 @@
 #include "core/kernel/text/unicode.h"
 #include "core/ops/generic_ops.h"
 #include "core/ops/op_args.h"
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 #include "core/ops/op_support.h"
 #include "core/ops/run_result.h"
 #include "core/ops/translate.h"

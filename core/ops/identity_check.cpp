@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 
 namespace nuvra::ops {
 namespace {

@@ -10,7 +10,7 @@
 #include "core/ops/link_rules.h"
 #include "core/ops/name_rules.h"
 #include "core/ops/op_args.h"
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 #include "core/ops/op_support.h"
 
 namespace nuvra::ops {

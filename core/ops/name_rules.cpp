@@ -6,7 +6,7 @@
 #include "core/kernel/record.h"
 #include "core/kernel/text/normalize.h"
 #include "core/ops/op_args.h"
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 
 namespace nuvra::ops {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "core/kernel/registry.h"
 #include "core/kernel/state.h"
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 #include "core/ops/op_registry.h"
 #include "core/ops/run_result.h"
 

@@ -13,7 +13,7 @@
 #include "core/ops/generic_ops.h"
 #include "core/ops/name_rules.h"
 #include "core/ops/op_args.h"
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 #include "core/ops/op_support.h"
 #include "core/ops/prop_coercion.h"
 
@@ -22,8 +22,6 @@ namespace {
 
 using kernel::RecordPtr;
 using kernel::stringField;
-
-constexpr std::size_t kMaxBody = 1048576;
 
 const char* const kReservedKeys[] = {"id",      "type",    "title",     "handle", "tag",
                                      "slug",    "folder",  "parent",    "archived", "created",
@@ -273,7 +271,9 @@ Json bodySet(const kernel::Registry& registry, TxContext& ctx, const Json& args)
   if (!kernel::isPageOrBody(*record)) invalid("Only pages have a body", "body");
   const Json* body = argMember(args, "body");
   const std::string text = body != nullptr && body->is_string() ? body->get<std::string>() : "";
-  if (text.size() > kMaxBody && textLength(text) > kMaxBody) {
+  // The limit of the document check, so a text set here is never refused by
+  // the save that follows.
+  if (text.size() > kernel::kMaxBodyUnits && kernel::utf16Length(text) > kernel::kMaxBodyUnits) {
     invalid("A page is limited to 1 MB", "body");
   }
   const std::string id = stringField(*record, "id");

@@ -8,9 +8,9 @@
 #include "core/kernel/indexes.h"
 #include "core/kernel/record.h"
 #include "core/ops/op_args.h"
-#include "core/ops/op_error.h"
-#include "core/todos/dates/calendar.h"
-#include "core/todos/dates/day_parser.h"
+#include "core/kernel/op_error.h"
+#include "core/dates/calendar.h"
+#include "core/dates/day_parser.h"
 
 namespace nuvra::ops {
 namespace {

@@ -11,7 +11,7 @@
 #include "core/ops/folder_rules.h"
 #include "core/ops/generic_ops.h"
 #include "core/ops/op_args.h"
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 #include "core/ops/op_support.h"
 #include "core/ops/prop_coercion.h"
 
@@ -107,22 +107,7 @@ Json deleteRecord(const kernel::Registry& registry, TxContext& ctx, const Json& 
         parent = stringField(*fallback, "id");
       }
     }
-    const kernel::RecordList inside = kernel::children(*ctx.state(), folderId);
-    for (const RecordPtr& child : inside) {
-      const std::string childId = stringField(*child, "id");
-      if (isFolder(child)) {
-        ctx.patch(childId, Json{{"parent", parent.empty() ? Json(nullptr) : Json(parent)},
-                                {"dir", uniqueDir(*ctx.state(), tree, parent,
-                                                  stringField(*child, "dir"), childId)}});
-      } else if (kernel::hasFacet(*child, "body")) {
-        if (parent.empty()) invalid("No folder to move the pages to");
-        Json body = (*child)["body"];
-        body["folder"] = parent;
-        ctx.patch(childId, Json{{"body", body}});
-      } else if (!parent.empty()) {
-        ctx.patch(childId, Json{{"folder", parent}});
-      }
-    }
+    moveFolderContents(ctx, folderId, tree, parent, parent);
     ctx.remove(folderId);
   }
   if (kernel::hasFacet(*record, "task")) {

@@ -2,7 +2,7 @@
 
 #include "core/kernel/record.h"
 #include "core/ops/identity_check.h"
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 #include "core/ops/translate.h"
 #include "core/ops/wiki_guard.h"
 

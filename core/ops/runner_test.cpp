@@ -4,7 +4,7 @@
 
 #include "core/kernel/record.h"
 #include "core/ops/identity_check.h"
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 #include "core/ops/with_ids.h"
 
 namespace nuvra::ops {

@@ -5,7 +5,7 @@
 #include "core/kernel/deep_equal.h"
 #include "core/kernel/indexes.h"
 #include "core/kernel/record.h"
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 
 namespace nuvra::ops {
 

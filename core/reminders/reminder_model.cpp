@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/todos/dates/calendar.h"
+#include "core/dates/calendar.h"
 
 namespace nuvra::reminders {
 namespace {
@@ -116,19 +116,6 @@ std::optional<std::string> baseDue(const Json& owner, const ReminderEntry& entry
   const std::string day = text(task, "day");
   if (day.empty()) return std::nullopt;
   return dayTimeOffset(day, "09:00", offset);
-}
-
-std::optional<std::string> todoDue(const Json& view) {
-  const Json* reminder = member(view, "reminder");
-  if (reminder == nullptr || !reminder->is_object()) return std::nullopt;
-  if (const Json* at = member(*reminder, "at"); at != nullptr && at->is_string()) {
-    return normalizeMoment(at->get_ref<const std::string&>());
-  }
-  const Json* offset = member(*reminder, "offset");
-  const std::string day = text(view, "day");
-  if (offset == nullptr || !offset->is_number() || day.empty()) return std::nullopt;
-  const std::string time = text(view, "time");
-  return dayTimeOffset(day, time.empty() ? "09:00" : time, offset->get<double>());
 }
 
 std::optional<std::string> effectiveDue(const Json& owner, const ReminderEntry& entry) {

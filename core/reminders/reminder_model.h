@@ -60,8 +60,6 @@ std::optional<std::string> dayTimeOffset(std::string_view day, std::string_view 
 // owner's deadline (at 09:00) or from its time facet or planned day (09:00
 // when it has no clock time); nothing when there is nothing to count from.
 std::optional<std::string> baseDue(const Json& owner, const ReminderEntry& entry);
-// The due instant of a todo's reminder as its TodoView shows it.
-std::optional<std::string> todoDue(const Json& view);
 // `snoozed` when present, else baseDue.
 std::optional<std::string> effectiveDue(const Json& owner, const ReminderEntry& entry);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/kernel/state.h"
+#include "core/todos/reminder_shift.h"
 
 namespace nuvra::reminders {
 namespace {
@@ -81,7 +82,7 @@ TEST(TodoDueTest, ReadsTheViewsReminder) {
       {R"({"day":"2026-03-10","reminder":{"offset":15}})", "2026-03-10T09:15:00"},
       {R"({"reminder":{"offset":15}})", "none"},
   };
-  for (const auto& c : cases) EXPECT_EQ(dueText(todoDue(parse(c.view))), c.due) << c.view;
+  for (const auto& c : cases) EXPECT_EQ(dueText(todos::todoDue(parse(c.view))), c.due) << c.view;
 }
 
 TEST(ClosedTest, DoneOrArchivedOwnersAreClosed) {

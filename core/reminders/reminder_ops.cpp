@@ -6,13 +6,13 @@
 
 #include "core/kernel/record.h"
 #include "core/ops/op_args.h"
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 #include "core/ops/op_registry.h"
 #include "core/ops/op_support.h"
 #include "core/ops/tx_context.h"
 #include "core/reminders/reminder_model.h"
 #include "core/reminders/reminder_title.h"
-#include "core/todos/dates/labels.h"
+#include "core/dates/labels.h"
 #include "core/todos/todo_model.h"
 
 namespace nuvra::reminders {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/todos/dates/calendar.h"
+#include "core/dates/calendar.h"
 
 namespace nuvra::reminders {
 namespace {

@@ -1,7 +1,7 @@
 #include "core/reminders/snooze.h"
 
 #include "core/reminders/reminder_model.h"
-#include "core/todos/dates/calendar.h"
+#include "core/dates/calendar.h"
 
 namespace nuvra::reminders {
 

@@ -2,7 +2,7 @@
 
 #include <unordered_set>
 
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 #include "core/ops/tx_context.h"
 #include "core/todos/todo_add.h"
 #include "core/todos/todo_model.h"

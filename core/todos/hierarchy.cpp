@@ -7,7 +7,7 @@
 
 #include "core/kernel/indexes.h"
 #include "core/kernel/record.h"
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 #include "core/todos/rank.h"
 #include "core/todos/todo_index.h"
 #include "core/todos/todo_model.h"

@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <utility>
 
-#include "core/todos/dates/calendar.h"
-#include "core/todos/dates/labels.h"
+#include "core/dates/calendar.h"
+#include "core/dates/labels.h"
 #include "core/todos/list_contexts.h"
 #include "core/todos/list_headings.h"
 #include "core/todos/todo_model.h"

@@ -1,6 +1,6 @@
 #include "core/todos/list_kinds.h"
 
-#include "core/todos/dates/calendar.h"
+#include "core/dates/calendar.h"
 
 namespace nuvra::todos {
 namespace {

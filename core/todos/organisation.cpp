@@ -5,8 +5,8 @@
 
 #include "core/kernel/json_text.h"
 #include "core/kernel/text/unicode.h"
-#include "core/ops/op_error.h"
-#include "core/todos/dates/calendar.h"
+#include "core/kernel/op_error.h"
+#include "core/dates/calendar.h"
 #include "core/todos/todo_model.h"
 
 namespace nuvra::todos {

@@ -10,7 +10,7 @@
 #include "core/kernel/json_text.h"
 #include "core/kernel/record.h"
 #include "core/kernel/text/unicode.h"
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 #include "core/ops/op_registry.h"
 #include "core/ops/tx_context.h"
 #include "core/todos/hierarchy.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/kernel/json_text.h"
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 #include "core/todos/organisation_rules.h"
 
 namespace nuvra::todos {

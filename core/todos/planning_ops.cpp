@@ -8,11 +8,11 @@
 
 #include "core/kernel/json_text.h"
 #include "core/kernel/record.h"
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 #include "core/ops/op_registry.h"
 #include "core/ops/runner.h"
 #include "core/ops/tx_context.h"
-#include "core/todos/dates/calendar.h"
+#include "core/dates/calendar.h"
 #include "core/todos/hierarchy.h"
 #include "core/todos/todo_model.h"
 #include "core/todos/todo_ops.h"

@@ -10,9 +10,9 @@
 #include "core/kernel/record.h"
 #include "core/kernel/text/fold.h"
 #include "core/kernel/text/unicode.h"
-#include "core/todos/dates/calendar.h"
-#include "core/todos/dates/day_parser.h"
-#include "core/todos/dates/day_reader.h"
+#include "core/dates/calendar.h"
+#include "core/dates/day_parser.h"
+#include "core/dates/day_reader.h"
 #include "core/todos/todo_model.h"
 
 namespace nuvra::todos {

@@ -13,7 +13,7 @@
 
 #include "core/kernel/json.h"
 #include "core/kernel/state.h"
-#include "core/todos/dates/when.h"
+#include "core/dates/when.h"
 
 namespace nuvra::todos {
 

@@ -1,6 +1,6 @@
 #include "core/todos/rank.h"
 
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 
 namespace nuvra::todos {
 namespace {

@@ -1,8 +1,8 @@
 #include "core/todos/reminder_shift.h"
 
 #include "core/kernel/record.h"
-#include "core/todos/dates/calendar.h"
-#include "core/todos/dates/labels.h"
+#include "core/dates/calendar.h"
+#include "core/dates/labels.h"
 #include "core/todos/todo_ops_words.h"
 #include "core/todos/todo_view.h"
 

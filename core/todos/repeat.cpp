@@ -3,9 +3,10 @@
 #include <cmath>
 #include <utility>
 
+#include "core/kernel/json_parse.h"
 #include "core/kernel/json_text.h"
-#include "core/ops/op_error.h"
-#include "core/todos/dates/calendar.h"
+#include "core/kernel/op_error.h"
+#include "core/dates/calendar.h"
 
 namespace nuvra::todos {
 namespace {
@@ -118,7 +119,7 @@ RepeatRule ruleFromText(std::string_view text) {
     }
   }
   if (text.substr(0, kRepeatPrefix.size()) != kRepeatPrefix) throw Refusal{kUnsupportedRepeat};
-  const Json object = Json::parse(text.substr(kRepeatPrefix.size()), nullptr, false);
+  const Json object = kernel::parseJson(text.substr(kRepeatPrefix.size()), false);
   if (object.is_discarded()) throw Refusal{kInvalidRepeat};
   return ruleFromObject(object);
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/kernel/record.h"
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 #include "core/ops/op_registry.h"
 #include "core/ops/runner.h"
 #include "core/ops/tx_context.h"

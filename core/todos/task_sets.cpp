@@ -7,7 +7,7 @@
 #include "core/kernel/json_text.h"
 #include "core/kernel/record.h"
 #include "core/ops/op_args.h"
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 #include "core/todos/organisation.h"
 #include "core/todos/todo_model.h"
 

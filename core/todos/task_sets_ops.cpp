@@ -3,15 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "core/kernel/json_parse.h"
 #include "core/kernel/json_text.h"
 #include "core/ops/op_args.h"
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 #include "core/ops/op_registry.h"
 #include "core/ops/op_support.h"
 #include "core/ops/runner.h"
 #include "core/ops/tx_context.h"
 #include "core/todos/copies.h"
-#include "core/todos/dates/calendar.h"
+#include "core/dates/calendar.h"
 #include "core/todos/organisation.h"
 #include "core/todos/organisation_ops.h"
 #include "core/todos/task_sets.h"
@@ -100,7 +101,7 @@ Json reviewed(ops::TxContext& ctx, const Json& args) {
   const Json* stored = storedSet(organisation, args);
   const Json* expected = given(args, "expected");
   const Json shown = expected != nullptr && expected->is_string()
-                         ? Json::parse(expected->get<std::string>(), nullptr, false)
+                         ? kernel::parseJson(expected->get_ref<const std::string&>(), false)
                          : Json();
   if (stored == nullptr || shown.is_discarded() || taskSetText(shown) != taskSetText(*stored)) {
     throw ops::OpError(ops::ErrorCode::kConflict, changed, "template");

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/kernel/state.h"
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 
 namespace nuvra::todos {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/kernel/state.h"
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 #include "core/todos/list_test_support.h"
 #include "core/todos/todo_rules.h"
 

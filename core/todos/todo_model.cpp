@@ -3,7 +3,7 @@
 #include "core/kernel/ids.h"
 #include "core/kernel/record.h"
 #include "core/kernel/text/unicode.h"
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 
 namespace nuvra::todos {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/kernel/state.h"
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 
 namespace nuvra::todos {
 namespace {

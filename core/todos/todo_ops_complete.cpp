@@ -2,9 +2,9 @@
 
 #include "core/kernel/ids.h"
 #include "core/kernel/record.h"
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 #include "core/ops/tx_context.h"
-#include "core/todos/dates/calendar.h"
+#include "core/dates/calendar.h"
 #include "core/todos/hierarchy.h"
 #include "core/todos/repeat.h"
 #include "core/todos/todo_model.h"

@@ -1,7 +1,7 @@
 #include "core/todos/todo_ops_words.h"
 
-#include "core/todos/dates/calendar.h"
-#include "core/todos/dates/labels.h"
+#include "core/dates/calendar.h"
+#include "core/dates/labels.h"
 
 namespace nuvra::todos {
 

@@ -5,8 +5,8 @@
 
 #include "core/kernel/ids.h"
 #include "core/kernel/record.h"
-#include "core/ops/op_error.h"
-#include "core/todos/dates/calendar.h"
+#include "core/kernel/op_error.h"
+#include "core/dates/calendar.h"
 #include "core/todos/todo_model.h"
 #include "core/todos/todo_view.h"
 

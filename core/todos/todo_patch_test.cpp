@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "core/kernel/deep_equal.h"
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 
 namespace nuvra::todos {
 namespace {

@@ -1,7 +1,7 @@
 #include "core/todos/todo_project_move.h"
 
 #include "core/kernel/record.h"
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 #include "core/ops/tx_context.h"
 #include "core/todos/todo_model.h"
 #include "core/todos/todo_patch.h"

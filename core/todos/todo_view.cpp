@@ -3,7 +3,7 @@
 #include "core/kernel/ids.h"
 #include "core/kernel/indexes.h"
 #include "core/kernel/record_memo.h"
-#include "core/todos/dates/calendar.h"
+#include "core/dates/calendar.h"
 #include "core/todos/todo_model.h"
 
 namespace nuvra::todos {

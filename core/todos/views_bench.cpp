@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/kernel/state.h"
-#include "core/todos/dates/calendar.h"
+#include "core/dates/calendar.h"
 #include "core/todos/views.h"
 
 namespace nuvra::todos {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/ops/op_def.h"
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 #include "core/ops/op_registry.h"
 #include "core/ops/runner.h"
 #include "core/ops/tx_context.h"

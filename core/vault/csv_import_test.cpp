@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/engine/engine.h"
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 #include "core/vault/default_document.h"
 
 namespace nuvra::vault {

@@ -3,7 +3,8 @@
 #include <string>
 #include <unordered_set>
 
-#include "core/ops/op_error.h"
+#include "core/kernel/state.h"
+#include "core/kernel/op_error.h"
 #include "core/vault/default_document.h"
 #include "core/vault/legacy.h"
 #include "core/vault/record_rules.h"
@@ -45,13 +46,13 @@ bool isString(const Json& object, const char* key) {
 // Body text length as JavaScript counts it (UTF-16 code units); a text of at
 // most `limit` bytes is within the limit without counting.
 bool bodyFits(const std::string& text) {
-  if (text.size() <= kMaxBodyChars) return true;
+  if (text.size() <= kernel::kMaxBodyUnits) return true;
   std::size_t units = 0;
   for (unsigned char c : text) {
     if ((c & 0xC0) != 0x80) ++units;
     if (c >= 0xF0) ++units;
   }
-  return units <= kMaxBodyChars;
+  return units <= kernel::kMaxBodyUnits;
 }
 
 }  // namespace

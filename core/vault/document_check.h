@@ -15,7 +15,6 @@
 namespace nuvra::vault {
 
 inline constexpr std::size_t kMaxRecords = 20000;
-inline constexpr std::size_t kMaxBodyChars = 500000;
 
 // The verdict on the record at `index` of `recs`, as validateRecord gives it
 // (empty when valid). The engine passes one that reads a result kept beside

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 #include "core/vault/default_document.h"
 #include "core/vault/record_verdict_cache.h"
 

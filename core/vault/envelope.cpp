@@ -6,7 +6,7 @@
 
 #include "core/kernel/json_parse.h"
 #include "core/kernel/text/unicode.h"
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 #include "core/vault/base64.h"
 
 namespace nuvra::vault {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 #include "core/vault/envelope.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

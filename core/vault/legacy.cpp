@@ -7,8 +7,8 @@
 
 #include "core/kernel/text/normalize.h"
 #include "core/kernel/text/unicode.h"
-#include "core/ops/op_error.h"
-#include "core/todos/dates/calendar.h"
+#include "core/kernel/op_error.h"
+#include "core/dates/calendar.h"
 #include "core/vault/default_document.h"
 
 namespace nuvra::vault {

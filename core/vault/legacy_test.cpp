@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 
 namespace nuvra::vault {
 namespace {

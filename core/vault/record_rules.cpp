@@ -8,7 +8,7 @@
 #include "core/kernel/ids.h"
 #include "core/kernel/record.h"
 #include "core/kernel/text/unicode.h"
-#include "core/todos/dates/calendar.h"
+#include "core/dates/calendar.h"
 
 namespace nuvra::vault {
 namespace {

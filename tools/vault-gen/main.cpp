@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/engine/vault_generator.h"
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 
 namespace {
 

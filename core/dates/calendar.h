@@ -1,8 +1,8 @@
 // Days (YYYY-MM-DD), Times (HH:MM) and Instants (YYYY-MM-DDTHH:MM:SS) as
 // zone-free strings, with pure calendar arithmetic: no time zone is ever
 // consulted, so a daylight-saving change cannot move a day. Weeks start Monday.
-#ifndef NUVRA_TODOS_DATES_CALENDAR_H_
-#define NUVRA_TODOS_DATES_CALENDAR_H_
+#ifndef NUVRA_DATES_CALENDAR_H_
+#define NUVRA_DATES_CALENDAR_H_
 
 #include <cstdint>
 #include <optional>
@@ -66,4 +66,4 @@ std::string_view longMonthName(int month);
 
 }  // namespace nuvra::todos
 
-#endif  // NUVRA_TODOS_DATES_CALENDAR_H_
+#endif  // NUVRA_DATES_CALENDAR_H_

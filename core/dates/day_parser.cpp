@@ -1,10 +1,10 @@
-#include "core/todos/dates/day_parser.h"
+#include "core/dates/day_parser.h"
 
 #include <cstdint>
 #include <cstdlib>
 
-#include "core/todos/dates/calendar.h"
-#include "core/todos/dates/date_text.h"
+#include "core/dates/calendar.h"
+#include "core/dates/date_text.h"
 
 namespace nuvra::todos {
 namespace {

@@ -1,9 +1,9 @@
-#include "core/todos/dates/when.h"
+#include "core/dates/when.h"
 
-#include "core/ops/op_error.h"
-#include "core/todos/dates/calendar.h"
-#include "core/todos/dates/day_parser.h"
-#include "core/todos/dates/labels.h"
+#include "core/kernel/op_error.h"
+#include "core/dates/calendar.h"
+#include "core/dates/day_parser.h"
+#include "core/dates/labels.h"
 
 namespace nuvra::todos {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/todos/dates/date_text.h"
+#include "core/dates/date_text.h"
 
 namespace nuvra::todos::date_text {
 

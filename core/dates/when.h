@@ -1,8 +1,8 @@
 // The "when" of a todo as one value (day, time, duration, reminder, repeat),
 // the presets the when picker offers, and how a changed when value becomes
 // operation calls ({op, args, quiet?} objects, run by the caller in order).
-#ifndef NUVRA_TODOS_DATES_WHEN_H_
-#define NUVRA_TODOS_DATES_WHEN_H_
+#ifndef NUVRA_DATES_WHEN_H_
+#define NUVRA_DATES_WHEN_H_
 
 #include <cstdint>
 #include <optional>
@@ -95,4 +95,4 @@ std::vector<std::string> calendarPageDays(std::string_view day);
 
 }  // namespace nuvra::todos
 
-#endif  // NUVRA_TODOS_DATES_WHEN_H_
+#endif  // NUVRA_DATES_WHEN_H_

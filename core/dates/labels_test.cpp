@@ -1,4 +1,4 @@
-#include "core/todos/dates/labels.h"
+#include "core/dates/labels.h"
 
 #include <gtest/gtest.h>
 

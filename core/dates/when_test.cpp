@@ -1,11 +1,11 @@
-#include "core/todos/dates/when.h"
+#include "core/dates/when.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 
 namespace nuvra::todos {
 namespace {

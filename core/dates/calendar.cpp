@@ -1,9 +1,9 @@
-#include "core/todos/dates/calendar.h"
+#include "core/dates/calendar.h"
 
 #include <cmath>
 
-#include "core/ops/op_error.h"
-#include "core/todos/dates/date_text.h"
+#include "core/kernel/op_error.h"
+#include "core/dates/date_text.h"
 
 namespace nuvra::todos {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/todos/dates/day_reader.h"
+#include "core/dates/day_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Small text helpers for the date grammar: trimming, blank handling, digit
 // runs and a local case mapping for ASCII and the Latin, Greek and Cyrillic
-// letters that typed dates and initials meet. Private to core/todos/dates.
-#ifndef NUVRA_TODOS_DATES_DATE_TEXT_H_
-#define NUVRA_TODOS_DATES_DATE_TEXT_H_
+// letters that typed dates and initials meet. Private to core/dates.
+#ifndef NUVRA_DATES_DATE_TEXT_H_
+#define NUVRA_DATES_DATE_TEXT_H_
 
 #include <cstddef>
 #include <string>
@@ -40,4 +40,4 @@ std::size_t utf16Length(std::string_view text);
 
 }  // namespace nuvra::todos::date_text
 
-#endif  // NUVRA_TODOS_DATES_DATE_TEXT_H_
+#endif  // NUVRA_DATES_DATE_TEXT_H_

@@ -1,4 +1,4 @@
-#include "core/todos/dates/day_parser.h"
+#include "core/dates/day_parser.h"
 
 #include <gtest/gtest.h>
 

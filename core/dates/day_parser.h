@@ -1,8 +1,8 @@
 // Typed days, times and months, in English and Slovenian words, numeric and
 // relative forms ("jutri", "fri", "+2w", "1. 11.", "2026-03-14", "9.30",
 // "dec"). Every parser returns nothing for text it does not read.
-#ifndef NUVRA_TODOS_DATES_DAY_PARSER_H_
-#define NUVRA_TODOS_DATES_DAY_PARSER_H_
+#ifndef NUVRA_DATES_DAY_PARSER_H_
+#define NUVRA_DATES_DAY_PARSER_H_
 
 #include <optional>
 #include <string>
@@ -37,4 +37,4 @@ std::optional<std::string> placeDayMonth(int day, int month, std::optional<int> 
 
 }  // namespace nuvra::todos
 
-#endif  // NUVRA_TODOS_DATES_DAY_PARSER_H_
+#endif  // NUVRA_DATES_DAY_PARSER_H_

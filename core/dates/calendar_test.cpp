@@ -1,11 +1,11 @@
-#include "core/todos/dates/calendar.h"
+#include "core/dates/calendar.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 
 namespace nuvra::todos {
 namespace {

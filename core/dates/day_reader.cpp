@@ -1,8 +1,8 @@
-#include "core/todos/dates/day_reader.h"
+#include "core/dates/day_reader.h"
 
-#include "core/todos/dates/calendar.h"
-#include "core/todos/dates/date_text.h"
-#include "core/todos/dates/day_parser.h"
+#include "core/dates/calendar.h"
+#include "core/dates/date_text.h"
+#include "core/dates/day_parser.h"
 
 namespace nuvra::todos {
 namespace {

@@ -1,7 +1,9 @@
-// OpError: the one error of the application layer. Every refusal of an
-// operation or an engine method is an OpError with one of seven codes.
-#ifndef NUVRA_OPS_OP_ERROR_H_
-#define NUVRA_OPS_OP_ERROR_H_
+// OpError: the one error of the application. Every refusal of an operation
+// or an engine method is an OpError with one of seven codes. It lives in the
+// lowest layer that throws it (records and change sets refuse with it too);
+// its namespace stays `ops`, where the operations and the page know it from.
+#ifndef NUVRA_KERNEL_OP_ERROR_H_
+#define NUVRA_KERNEL_OP_ERROR_H_
 
 #include <optional>
 #include <stdexcept>
@@ -47,4 +49,4 @@ class OpError : public std::runtime_error {
 
 }  // namespace nuvra::ops
 
-#endif  // NUVRA_OPS_OP_ERROR_H_
+#endif  // NUVRA_KERNEL_OP_ERROR_H_

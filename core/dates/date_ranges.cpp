@@ -1,10 +1,10 @@
-#include "core/todos/dates/date_ranges.h"
+#include "core/dates/date_ranges.h"
 
 #include <vector>
 
-#include "core/todos/dates/calendar.h"
-#include "core/todos/dates/date_text.h"
-#include "core/todos/dates/day_parser.h"
+#include "core/dates/calendar.h"
+#include "core/dates/date_text.h"
+#include "core/dates/day_parser.h"
 
 namespace nuvra::todos {
 namespace {

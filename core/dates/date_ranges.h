@@ -1,8 +1,8 @@
 // Inclusive day ranges of the list filters: the named ranges ("this-week",
 // "overdue"...), spans written "A..B", and spans typed as "1. 10. – 31. 10.".
 // An absent end is open.
-#ifndef NUVRA_TODOS_DATES_DATE_RANGES_H_
-#define NUVRA_TODOS_DATES_DATE_RANGES_H_
+#ifndef NUVRA_DATES_DATE_RANGES_H_
+#define NUVRA_DATES_DATE_RANGES_H_
 
 #include <optional>
 #include <string>
@@ -35,4 +35,4 @@ std::variant<DayRange, std::string> parseTypedSpan(std::string_view text, std::s
 
 }  // namespace nuvra::todos
 
-#endif  // NUVRA_TODOS_DATES_DATE_RANGES_H_
+#endif  // NUVRA_DATES_DATE_RANGES_H_

@@ -1,8 +1,8 @@
 // Finds a day inside running text, word by word, for quick capture and the
 // typed when field. Each reading says which words it used and where they sit
 // in the text (bytes and UTF-16 units), so the page can highlight them.
-#ifndef NUVRA_TODOS_DATES_DAY_READER_H_
-#define NUVRA_TODOS_DATES_DAY_READER_H_
+#ifndef NUVRA_DATES_DAY_READER_H_
+#define NUVRA_DATES_DAY_READER_H_
 
 #include <cstddef>
 #include <optional>
@@ -42,4 +42,4 @@ std::optional<DayReading> readDayAt(const std::vector<TextWord>& words, std::siz
 
 }  // namespace nuvra::todos
 
-#endif  // NUVRA_TODOS_DATES_DAY_READER_H_
+#endif  // NUVRA_DATES_DAY_READER_H_

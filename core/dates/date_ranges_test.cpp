@@ -1,4 +1,4 @@
-#include "core/todos/dates/date_ranges.h"
+#include "core/dates/date_ranges.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "core/todos/dates/labels.h"
+#include "core/dates/labels.h"
 
 #include <vector>
 
-#include "core/todos/dates/calendar.h"
-#include "core/todos/dates/date_text.h"
+#include "core/dates/calendar.h"
+#include "core/dates/date_text.h"
 
 namespace nuvra::todos {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/ops/op_error.h"
+#include "core/kernel/op_error.h"
 
 #include <utility>
 

@@ -1,8 +1,8 @@
 // The short texts that show days, times, months and durations across the
 // screens. `ref` is a reference Day, usually today; numeric dates are written
 // day first without leading zeros ("14. 3.").
-#ifndef NUVRA_TODOS_DATES_LABELS_H_
-#define NUVRA_TODOS_DATES_LABELS_H_
+#ifndef NUVRA_DATES_LABELS_H_
+#define NUVRA_DATES_LABELS_H_
 
 #include <cstdint>
 #include <optional>
@@ -40,4 +40,4 @@ std::string durationLabel(std::int64_t minutes);
 
 }  // namespace nuvra::todos
 
-#endif  // NUVRA_TODOS_DATES_LABELS_H_
+#endif  // NUVRA_DATES_LABELS_H_
