@@ -117,7 +117,7 @@ export class VaultRoot {
   /** The open passphrase prompt, if any. */
   prompt = $state<PromptRequest | null>(null);
   /** The open question whether to restore without a confirmed safety copy, if any. */
-  safetyQuestion = $state<SafetyQuestion | null>(null);
+  safetyQuestion = $state.raw<SafetyQuestion | null>(null);
   /** The services of the unlocked application (null while locked). */
   services = $state.raw<AppServices | null>(null);
   /** Whether the desktop host is present (the recovery dialog offers closing only there). */
