@@ -28,6 +28,23 @@ platform::SchemeResponse Serve(std::string_view host, std::string_view path) {
 
 }  // namespace
 
+std::string DownloadEventScript(const platform::DownloadReport& report) {
+  Json detail = Json::object();
+  detail["url"] = report.url;
+  detail["name"] = report.name;
+  detail["saved"] = report.saved;
+  if (report.saved) {
+    detail["path"] = report.path;
+  } else {
+    detail["message"] = report.message;
+  }
+  // The detail travels as JSON text inside a string literal, so nothing in a
+  // file name or an error message can become script.
+  constexpr auto kReplace = Json::error_handler_t::replace;
+  const std::string text = Json(detail.dump(-1, ' ', true, kReplace)).dump(-1, ' ', true, kReplace);
+  return "window.dispatchEvent(new CustomEvent('nuvra-download', { detail: " + text + " }))";
+}
+
 App::App() = default;
 
 App::~App() {
@@ -45,6 +62,7 @@ bool App::Start(std::string* error, AppObserver observer) {
   config.window = {kMainWindowLabel, kProductName, kInitialWidth, kInitialHeight, kMinimumWidth,
                    kMinimumHeight};
   config.start_scripts = {std::string(BridgeScript()), BuildTitlebarScript(kProductName)};
+  config.bridge_scripts = {std::string(BridgeChannelScript())};
 
   platform::ShellHooks hooks;
   hooks.serve = Serve;
@@ -63,6 +81,10 @@ bool App::Start(std::string* error, AppObserver observer) {
     RouteCommand(command, args, caller, window, state, std::move(observed));
   };
   hooks.on_close_request = [](platform::Window& window) { window.RunScript(kCloseRequestScript); };
+  hooks.on_download = [this](platform::Window& window, const platform::DownloadReport& report) {
+    window.RunScript(DownloadEventScript(report));
+    if (observer_.downloaded) observer_.downloaded(report);
+  };
   hooks.on_started = [this](platform::Window& window) {
     worker_ = std::make_unique<reminders::ReminderWorker>(reminders_, clock_, *notifier_);
     if (observer_.started) observer_.started(window);

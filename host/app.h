@@ -21,7 +21,12 @@ struct AppObserver {
   std::function<void(platform::Window&)> started;
   std::function<void(const std::string& command, const Json& args, const CommandResult&)> answered;
   std::function<void(const std::string& url)> navigation_refused;
+  std::function<void(const platform::DownloadReport&)> downloaded;
 };
+
+// The page event that reports a finished download: 'nuvra-download' with
+// the JSON text of {url, name, saved, path | message} as its detail.
+std::string DownloadEventScript(const platform::DownloadReport& report);
 
 class App {
  public:

@@ -1,5 +1,7 @@
 #include "host/local_origin.h"
 
+#include <vector>
+
 #include "host/identity.h"
 
 namespace nuvra::host {
@@ -67,19 +69,24 @@ std::optional<ParsedUrl> ParseUrl(std::string_view url) {
   return parsed;
 }
 
-bool IsEmbeddedPageOrigin(std::string_view url) {
+bool IsEmbeddedPageOrigin(std::string_view url, OriginForms forms) {
   const std::optional<ParsedUrl> parsed = ParseUrl(url);
   if (!parsed) return false;
   if (parsed->scheme == kEmbeddedScheme) return parsed->host == "localhost";
-  return IsWebScheme(parsed->scheme) && parsed->host == OriginHost(kEmbeddedScheme);
+  return forms == OriginForms::kCustomSchemeAndWebHost && IsWebScheme(parsed->scheme) &&
+         parsed->host == OriginHost(kEmbeddedScheme);
 }
 
-bool is_local_origin(std::string_view url) {
+bool is_local_origin(std::string_view url, OriginForms forms) {
+  const bool web_forms = forms == OriginForms::kCustomSchemeAndWebHost;
   const std::string embedded = kEmbeddedScheme;
   const std::string web_host = OriginHost(kEmbeddedScheme);
-  for (const std::string& prefix :
-       {"blob:" + embedded + "://localhost/", "blob:http://" + web_host + "/",
-        "blob:https://" + web_host + "/"}) {
+  std::vector<std::string> blob_prefixes = {"blob:" + embedded + "://localhost/"};
+  if (web_forms) {
+    blob_prefixes.push_back("blob:http://" + web_host + "/");
+    blob_prefixes.push_back("blob:https://" + web_host + "/");
+  }
+  for (const std::string& prefix : blob_prefixes) {
     if (url.substr(0, prefix.size()) == prefix) return true;
   }
   const std::optional<ParsedUrl> parsed = ParseUrl(url);
@@ -87,7 +94,7 @@ bool is_local_origin(std::string_view url) {
   if (parsed->scheme == kEmbeddedScheme || parsed->scheme == kAssetScheme) {
     return parsed->host == "localhost";
   }
-  return IsWebScheme(parsed->scheme) &&
+  return web_forms && IsWebScheme(parsed->scheme) &&
          (parsed->host == OriginHost(kEmbeddedScheme) || parsed->host == OriginHost(kAssetScheme));
 }
 

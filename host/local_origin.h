@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/platform/origin_forms.h"
+
 namespace nuvra::host {
 
 // The parts of an absolute URL that the origin checks look at. The scheme is
@@ -21,14 +23,17 @@ struct ParsedUrl {
 // name may carry.
 std::optional<ParsedUrl> ParseUrl(std::string_view url);
 
+using platform::OriginForms;
+
 // True for the embedded-file and local-file origins (custom-scheme form with
-// host "localhost", or http/https with "<scheme>.localhost") and for blob:
-// addresses created by the embedded-file origin.
-bool is_local_origin(std::string_view url);
+// host "localhost"; with kCustomSchemeAndWebHost also http/https with
+// "<scheme>.localhost") and for blob: addresses created by the embedded-file
+// origin in an accepted form. By default the forms of this build's shell.
+bool is_local_origin(std::string_view url, OriginForms forms = platform::kShellOriginForms);
 
 // The narrower test of the window frame command and the start-up script: the
-// embedded-file origin only, in its custom-scheme or http/https form.
-bool IsEmbeddedPageOrigin(std::string_view url);
+// embedded-file origin only, in the accepted forms.
+bool IsEmbeddedPageOrigin(std::string_view url, OriginForms forms = platform::kShellOriginForms);
 
 }  // namespace nuvra::host
 

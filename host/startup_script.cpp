@@ -7,20 +7,20 @@
 namespace nuvra::host {
 namespace generated {
 extern const char kBridgeScript[];
+extern const char kBridgeChannelScript[];
 extern const char kTitlebarScript[];
 }  // namespace generated
 
 namespace {
 
-// Runs the rest only in the top-level document of an embedded-file page, in
-// the custom-scheme form or the http(s) "<scheme>.localhost" form.
+// Runs the rest only in the top-level document of an embedded-file page
+// (yoxa://localhost; an http(s) page named yoxa.localhost may come from any
+// local server).
 constexpr char kPrologue[] =
     "(() => {\n"
     "if (window.top !== window) return;\n"
     "const nuvraPage = window.location;\n"
-    "if (!((nuvraPage.protocol === 'yoxa:' && nuvraPage.hostname === 'localhost') ||\n"
-    "      ((nuvraPage.protocol === 'http:' || nuvraPage.protocol === 'https:') &&\n"
-    "       nuvraPage.hostname === 'yoxa.localhost'))) return;\n";
+    "if (nuvraPage.protocol !== 'yoxa:' || nuvraPage.hostname !== 'localhost') return;\n";
 
 constexpr char kBootRule[] =
     "if (document.readyState === 'loading') {\n"
@@ -33,6 +33,8 @@ constexpr char kBootRule[] =
 }  // namespace
 
 std::string_view BridgeScript() { return generated::kBridgeScript; }
+
+std::string_view BridgeChannelScript() { return generated::kBridgeChannelScript; }
 
 std::string BuildTitlebarScript(std::string_view app_name) {
   std::string name;

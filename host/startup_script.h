@@ -8,8 +8,12 @@
 
 namespace nuvra::host {
 
-// The bridge script that defines window.__NUVRA_HOST__.
+// The bridge script that defines window.__NUVRA_HOST__ in the page's world.
 std::string_view BridgeScript();
+
+// The bridge's channel script, for the shell's private bridge world: the only
+// script that can post to the host's message handler.
+std::string_view BridgeChannelScript();
 
 // The title-bar script: an origin guard, the mount function, and its boot
 // with `app_name` written as a JSON string. Throws std::runtime_error("static

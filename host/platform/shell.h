@@ -14,6 +14,7 @@
 
 #include "core/kernel/json.h"
 #include "host/command_result.h"
+#include "host/platform/origin_forms.h"
 #include "host/reminders/notifier.h"
 #include "host/window_frame.h"
 
@@ -36,6 +37,19 @@ struct ShellConfig {
   WindowConfig window;
   // Injected at document start into every top-level page, in this order.
   std::vector<std::string> start_scripts;
+  // Injected at document start into every top-level page in the shell's
+  // private bridge world, the only world that can post bridge messages.
+  std::vector<std::string> bridge_scripts;
+};
+
+// A file the page handed to the system to save (a link with `download`).
+// The shell saves it under a name of its own that never replaces a file.
+struct DownloadReport {
+  std::string url;      // the address the page downloaded (a blob: URL)
+  std::string name;     // the file name the page suggested
+  bool saved = false;
+  std::string path;     // where it was written, when saved
+  std::string message;  // why not, when not saved
 };
 
 struct SchemeResponse {
@@ -66,6 +80,8 @@ struct ShellHooks {
   std::function<void(Window& window)> on_close_request;
   // The window exists and its page is loading.
   std::function<void(Window& window)> on_started;
+  // A download from the page ended, written or not.
+  std::function<void(Window& window, const DownloadReport& report)> on_download;
 };
 
 class Shell {

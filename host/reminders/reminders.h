@@ -49,6 +49,14 @@ class Reminders {
     }
   }
 
+  // For work done outside the lock (showing a notification) that failed
+  // midway: its results can no longer be recorded, so the state is marked
+  // unusable as if it had thrown inside With.
+  void MarkUnusable() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    poisoned_ = true;
+  }
+
  private:
   std::mutex mutex_;
   bool poisoned_ = false;

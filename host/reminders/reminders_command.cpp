@@ -80,17 +80,29 @@ CommandResult RunRemindersCommand(Reminders& reminders, const Clock& clock, Noti
   if (caller.window_label != host::kMainWindowLabel) return CommandResult::Error(kCallerRefusal);
   if (!caller.url_error.empty()) return CommandResult::Error(caller.url_error);
   if (!host::is_local_origin(caller.page_url)) return CommandResult::Error(kCallerRefusal);
+  if (args.action == Action::kTest || args.action == Action::kDue) {
+    // Shown without the lock, so a slow notification service holds up
+    // nobody else; an unusable state is still refused first.
+    try {
+      reminders.With([](ReminderState&) {});
+    } catch (...) {
+      return CommandResult::Error(kUnavailable);
+    }
+    std::optional<std::string> error;
+    try {
+      error = notifier.Show(kNotificationTitle, args.action == Action::kTest ? kTestText : kDueText);
+    } catch (...) {
+      reminders.MarkUnusable();
+      return CommandResult::Error(kUnavailable);
+    }
+    if (error) return CommandResult::Error(*error);
+  }
   try {
     return reminders.With([&](ReminderState& state) -> CommandResult {
       switch (args.action) {
         case Action::kTest:
-        case Action::kDue: {
-          const char* text = args.action == Action::kTest ? kTestText : kDueText;
-          if (std::optional<std::string> error = notifier.Show(kNotificationTitle, text)) {
-            return CommandResult::Error(*error);
-          }
+        case Action::kDue:
           break;
-        }
         case Action::kDisable:
           state.queue.clear();
           state.last_error.reset();

@@ -10,25 +10,47 @@
 namespace nuvra::reminders {
 
 void DeliverDue(Reminders& reminders, const Clock& clock, Notifier& notifier) {
+  // The lock is taken only to read what is due and to record each outcome:
+  // a notification service that hangs must not hold up the commands.
+  struct Due {
+    int32_t id;
+    int64_t at;
+  };
+  std::vector<Due> due;
   try {
     reminders.With([&](ReminderState& state) {
       const int64_t now = clock.NowMs();
-      std::vector<int32_t> due;
       for (const auto& [id, at] : state.queue) {
-        if (at <= now) due.push_back(id);
-      }
-      for (const int32_t id : due) {
-        if (std::optional<std::string> error = notifier.Show(kNotificationTitle, kDueText)) {
-          state.last_error = kDeliveryFailure + *error;
-          state.queue[id] = now + kRetryMs;
-        } else {
-          state.queue.erase(id);
-          state.last_error.reset();
-        }
+        if (at <= now) due.push_back({id, at});
       }
     });
   } catch (...) {
-    // The state is unusable from now on; every later tick is skipped.
+    return;  // unusable: every later tick is skipped
+  }
+  for (const Due& entry : due) {
+    std::optional<std::string> error;
+    try {
+      error = notifier.Show(kNotificationTitle, kDueText);
+    } catch (...) {
+      reminders.MarkUnusable();
+      return;
+    }
+    try {
+      reminders.With([&](ReminderState& state) {
+        // A schedule replaced or taken back meanwhile is left as it now is.
+        const auto it = state.queue.find(entry.id);
+        if (it == state.queue.end() || it->second != entry.at) return;
+        if (error) {
+          state.last_error = kDeliveryFailure + *error;
+          it->second = clock.NowMs() + kRetryMs;
+        } else {
+          state.queue.erase(it);
+          state.last_error.reset();
+        }
+      });
+    } catch (...) {
+      return;
+    }
   }
 }
 

@@ -13,8 +13,9 @@
 
 namespace nuvra::reminders {
 
-// One tick: delivers due entries in ascending id order. Does nothing when the
-// state is unusable; a notifier that throws makes it unusable.
+// One tick: delivers due entries in ascending id order, showing each
+// notification without holding the lock. Does nothing when the state is
+// unusable; a notifier that throws makes it unusable.
 void DeliverDue(Reminders& reminders, const Clock& clock, Notifier& notifier);
 
 // Runs DeliverDue every second on its own thread until destroyed. Starting

@@ -35,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CapabilityCase{"nuvra_window", "main", "yoxa://localhost/index.html", true},
         CapabilityCase{"nuvra_reminders", "main", "yoxa://localhost/index.html", true},
-        CapabilityCase{"notification_is_permission_granted", "main", "https://yoxa.localhost/", true},
+        CapabilityCase{"notification_is_permission_granted", "main", "yoxa://localhost/", true},
+        CapabilityCase{"notification_is_permission_granted", "main", "https://yoxa.localhost/", false},
         CapabilityCase{"nuvra_reminders", "main", "blob:yoxa://localhost/abc", true},
         CapabilityCase{"nuvra_window", "other", "yoxa://localhost/index.html", false},
         CapabilityCase{"nuvra_reminders", "main", "http://localhost:5173/", false},

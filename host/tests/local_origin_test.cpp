@@ -8,10 +8,14 @@
 namespace nuvra::host {
 namespace {
 
+// Expectations for this build's shell (the custom scheme only) and for a
+// shell that also maps the scheme onto http(s)://yoxa.localhost.
 struct OriginCase {
   std::string url;
-  bool local;     // is_local_origin
-  bool embedded;  // IsEmbeddedPageOrigin
+  bool local;         // is_local_origin
+  bool embedded;      // IsEmbeddedPageOrigin
+  bool web_local = local;
+  bool web_embedded = embedded;
 };
 
 void PrintTo(const OriginCase& c, std::ostream* os) { *os << (c.url.empty() ? "(empty)" : c.url); }
@@ -22,6 +26,14 @@ TEST_P(OriginTest, ClassifiesAddress) {
   const OriginCase& c = GetParam();
   EXPECT_EQ(is_local_origin(c.url), c.local) << c.url;
   EXPECT_EQ(IsEmbeddedPageOrigin(c.url), c.embedded) << c.url;
+  EXPECT_EQ(is_local_origin(c.url, OriginForms::kCustomSchemeAndWebHost), c.web_local) << c.url;
+  EXPECT_EQ(IsEmbeddedPageOrigin(c.url, OriginForms::kCustomSchemeAndWebHost), c.web_embedded) << c.url;
+}
+
+// WebKitGTK loads http(s)://yoxa.localhost from any loopback server, so that
+// host is never ours here.
+TEST(OriginTest, ThisShellServesTheCustomSchemeOnly) {
+  EXPECT_EQ(platform::kShellOriginForms, OriginForms::kCustomScheme);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -38,27 +50,28 @@ INSTANTIATE_TEST_SUITE_P(
         OriginCase{"yoxa://other/", false, false},
         OriginCase{"yoxa-asset://example.com/", false, false},
         OriginCase{"yoxa:/localhost/index.html", false, false},
-        // Windows-style http(s) forms.
-        OriginCase{"http://yoxa.localhost/index.html", true, true},
-        OriginCase{"https://yoxa.localhost/", true, true},
-        OriginCase{"https://yoxa.localhost:443/#/todos", true, true},
-        OriginCase{"http://YOXA.localhost/", true, true},
-        OriginCase{"http://yoxa-asset.localhost/a.png", true, false},
-        OriginCase{"https://yoxa-asset.localhost/", true, false},
+        // The http(s) forms of a web-host shell: a page from any loopback server here.
+        OriginCase{"http://yoxa.localhost:8080/", false, false, true, true},
+        OriginCase{"http://yoxa.localhost/index.html", false, false, true, true},
+        OriginCase{"https://yoxa.localhost/", false, false, true, true},
+        OriginCase{"https://yoxa.localhost:443/#/todos", false, false, true, true},
+        OriginCase{"http://YOXA.localhost/", false, false, true, true},
+        OriginCase{"http://yoxa-asset.localhost/a.png", false, false, true, false},
+        OriginCase{"https://yoxa-asset.localhost/", false, false, true, false},
         OriginCase{"http://localhost:5173/", false, false},
         OriginCase{"http://localhost/", false, false},
         OriginCase{"https://yoxa.localhost.evil.com/", false, false},
         OriginCase{"https://evil.com/yoxa.localhost/", false, false},
         OriginCase{"https://evil.com\\@yoxa.localhost/", false, false},
-        OriginCase{"https://user@yoxa.localhost/", true, true},
+        OriginCase{"https://user@yoxa.localhost/", false, false, true, true},
         OriginCase{"https://yoxa.localhost./", false, false},
         OriginCase{"https://yoxa%2elocalhost/", false, false},
         OriginCase{"ftp://yoxa.localhost/", false, false},
         OriginCase{"https://example.com/", false, false},
-        // blob: addresses of the embedded-file origin, in its three forms.
+        // blob: addresses of the embedded-file origin, in each form.
         OriginCase{"blob:yoxa://localhost/3f1c-uuid", true, false},
-        OriginCase{"blob:http://yoxa.localhost/3f1c-uuid", true, false},
-        OriginCase{"blob:https://yoxa.localhost/3f1c-uuid", true, false},
+        OriginCase{"blob:http://yoxa.localhost/3f1c-uuid", false, false, true, false},
+        OriginCase{"blob:https://yoxa.localhost/3f1c-uuid", false, false, true, false},
         OriginCase{"blob:yoxa://localhost", false, false},
         OriginCase{"blob:yoxa-asset://localhost/3f1c", false, false},
         OriginCase{"blob:https://yoxa.localhost.evil.com/3f1c", false, false},

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <future>
+#include <mutex>
 #include <ostream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -179,7 +185,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CallerCase{{"main", "yoxa://localhost/index.html", ""}, true, ""},
         CallerCase{{"main", "blob:yoxa://localhost/1234", ""}, true, ""},
-        CallerCase{{"main", "blob:https://yoxa.localhost/1234", ""}, true, ""},
+        CallerCase{{"main", "blob:https://yoxa.localhost/1234", ""}, false,
+                   "Only the bundled main window can manage reminders"},
+        CallerCase{{"main", "http://yoxa.localhost:8000/", ""}, false,
+                   "Only the bundled main window can manage reminders"},
         CallerCase{{"main", "yoxa-asset://localhost/a", ""}, true, ""},
         CallerCase{{"main", "https://example.com/", ""}, false, "Only the bundled main window can manage reminders"},
         CallerCase{{"main", "http://localhost:5173/", ""}, false, "Only the bundled main window can manage reminders"},
@@ -255,6 +264,122 @@ TEST_F(SchedulerTest, ThrowingCommandAlsoPoisonsTheState) {
   EXPECT_EQ(Call("test").message, "Reminder queue unavailable");
   notifier_.throws = false;
   EXPECT_EQ(Call("status").message, "Reminder queue unavailable");
+}
+
+}  // namespace
+}  // namespace nuvra::reminders
+
+namespace nuvra::reminders {
+namespace {
+
+// A notification service that hangs until the test lets it go.
+class BlockingNotifier : public Notifier {
+ public:
+  std::optional<std::string> Show(const std::string&, const std::string&) override {
+    std::unique_lock<std::mutex> lock(mutex_);
+    entered_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return released_; });
+    return std::nullopt;
+  }
+  void WaitEntered() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return entered_; });
+  }
+  void Release() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool entered_ = false;
+  bool released_ = false;
+};
+
+// Whether `call` answers while the notifier hangs. The wait only bounds a
+// failure (a deadlock would otherwise hang the test); nothing is timed.
+bool AnswersWhileNotifierHangs(BlockingNotifier& notifier, std::function<void()> hang,
+                               std::function<CommandResult()> call, CommandResult* answer) {
+  std::thread hung(std::move(hang));
+  notifier.WaitEntered();
+  std::future<CommandResult> result = std::async(std::launch::async, std::move(call));
+  const bool answered = result.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  notifier.Release();
+  hung.join();
+  *answer = result.get();
+  return answered;
+}
+
+TEST(HungNotifierTest, WorkerShowingANotificationDoesNotHoldUpCommands) {
+  Reminders reminders;
+  FakeClock clock{kNow};
+  BlockingNotifier notifier;
+  ASSERT_TRUE(RunRemindersCommand(reminders, clock, notifier, kMain,
+                                  ParseRemindersArgs(Json{{"action", "replace"},
+                                                          {"entries", EntriesJson({{1, kNow + 1000}, {2, kNow + 9000}})}}))
+                  .ok);
+  clock.now += 1000;
+  CommandResult answer;
+  const bool answered = AnswersWhileNotifierHangs(
+      notifier, [&] { DeliverDue(reminders, clock, notifier); },
+      [&] {
+        return RunRemindersCommand(reminders, clock, notifier, kMain,
+                                   ParseRemindersArgs(Json{{"action", "status"}, {"entries", nullptr}}));
+      },
+      &answer);
+  EXPECT_TRUE(answered);
+  EXPECT_TRUE(answer.ok);
+  // Once shown, the delivered entry leaves the queue as before.
+  const CommandResult after = RunRemindersCommand(reminders, clock, notifier, kMain,
+                                                  ParseRemindersArgs(Json{{"action", "status"}, {"entries", nullptr}}));
+  EXPECT_EQ(after.value["queued"], 1);
+}
+
+TEST(HungNotifierTest, DueCommandShowingANotificationDoesNotHoldUpTheWorkerOrCommands) {
+  Reminders reminders;
+  FakeClock clock{kNow};
+  BlockingNotifier notifier;
+  CommandResult answer;
+  const bool answered = AnswersWhileNotifierHangs(
+      notifier,
+      [&] {
+        RunRemindersCommand(reminders, clock, notifier, kMain,
+                            ParseRemindersArgs(Json{{"action", "due"}, {"entries", nullptr}}));
+      },
+      [&] {
+        return RunRemindersCommand(reminders, clock, notifier, kMain,
+                                   ParseRemindersArgs(Json{{"action", "disable"}, {"entries", nullptr}}));
+      },
+      &answer);
+  EXPECT_TRUE(answered);
+  EXPECT_TRUE(answer.ok);
+}
+
+TEST_F(SchedulerTest, ReplacingTheScheduleDuringADeliveryKeepsTheNewSchedule) {
+  // A delivery whose entry was replaced meanwhile must not remove or retry
+  // the new entry under the same id.
+  class ReplacingNotifier : public Notifier {
+   public:
+    std::function<void()> during;
+    std::optional<std::string> Show(const std::string&, const std::string&) override {
+      if (during) during();
+      return std::string("daemon gone");
+    }
+  } notifier;
+  ASSERT_TRUE(Call("replace", EntriesJson({{1, kNow + 1000}})).ok);
+  clock_.now += 1000;
+  notifier.during = [&] { ASSERT_TRUE(Call("replace", EntriesJson({{1, kNow + 50000}})).ok); };
+  DeliverDue(reminders_, clock_, notifier);
+  const Json status = Status();
+  EXPECT_EQ(status["queued"], 1);
+  EXPECT_TRUE(status["error"].is_null());
+  notifier.during = nullptr;
+  clock_.now = kNow + 50000;
+  Tick();
+  EXPECT_EQ(notifier_.shown.size(), 1u);
 }
 
 }  // namespace

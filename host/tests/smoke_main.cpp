@@ -3,8 +3,10 @@
 // notification daemon) and checks it from outside and from the page.
 // Prints one "ok"/"not ok" line per check; exits non-zero if any failed.
 #include <gtk/gtk.h>
+#include <sys/stat.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "host/app.h"
 #include "host/platform/gtk/gtk_shell.h"
@@ -180,6 +183,61 @@ class Driver {
     return false;
   }
 
+  static std::string ModeOf(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) return "missing";
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+    return text;
+  }
+
+  static std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  // Any visible window of this process besides the main one (a popup menu).
+  bool OtherWindowShown() const {
+    GList* windows = gtk_window_list_toplevels();
+    bool shown = false;
+    for (GList* w = windows; w != nullptr; w = w->next) {
+      shown = shown || (w->data != window_ && gtk_widget_get_visible(GTK_WIDGET(w->data)));
+    }
+    g_list_free(windows);
+    return shown;
+  }
+
+  // Downloads `count` files named `name` from the page, the i-th holding
+  // "content-i", and returns the page's 'nuvra-download' details as a JSON array.
+  void Download(const std::string& name, int count, std::function<void(std::string)> then) {
+    Js("const name = " + Json(name).dump() + "; const count = " + std::to_string(count) + ";\n" +
+       R"(// One after the other, as the page saves its backups.
+          const reports = [];
+          for (let i = 1; i <= count; i += 1) {
+            const url = URL.createObjectURL(new Blob(['content-' + i], { type: 'application/json' }));
+            const report = new Promise((resolve) => {
+              const onReport = (event) => {
+                const detail = JSON.parse(event.detail);
+                if (detail.url !== url) return;
+                window.removeEventListener('nuvra-download', onReport);
+                resolve(detail);
+              };
+              window.addEventListener('nuvra-download', onReport);
+            });
+            const link = document.createElement('a');
+            link.href = url;
+            link.download = name;
+            document.body.append(link);
+            link.click();
+            link.remove();
+            reports.push(await Promise.race([report, new Promise((resolve) => setTimeout(() => resolve(null), 30000))]));
+          }
+          return JSON.stringify(reports);)",
+       std::move(then));
+  }
+
   static bool HasIndexedDbFiles(const std::filesystem::path& folder) {
     std::error_code error;
     for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
@@ -199,6 +257,11 @@ class Driver {
       gdk_window_get_frame_extents(gtk_widget_get_window(GTK_WIDGET(window_)), &frame);
       Check("window has no system decorations", !gtk_window_get_decorated(window_) && frame.width == width &&
             frame.height == height, "frame " + std::to_string(frame.width) + "x" + std::to_string(frame.height));
+      // The session script made both folders 0755 before the start.
+      const std::string data = ModeOf(std::string(g_get_user_data_dir()) + "/app.yoxa.todo");
+      const std::string cache = ModeOf(std::string(g_get_user_cache_dir()) + "/app.yoxa.todo");
+      Check("the data and cache folders are made private (0700) on start", data == "0700" && cache == "0700",
+            "data " + data + ", cache " + cache);
       next();
     });
     steps_.push_back([this](Done next) {
@@ -390,6 +453,87 @@ class Driver {
          });
     });
     steps_.push_back([this](Done next) {
+      const size_t refused_before = refused_.size();
+      // WebKitGTK would load this from whatever local server listens there.
+      Js("window.__smokeMarker = 43; window.location.href = 'http://yoxa.localhost:8123/index.html'; return 'sent';",
+         [this, next, refused_before](const std::string&) {
+           WaitForHost([this, refused_before] { return refused_.size() > refused_before; }, 50,
+                       [this, next](bool refused) {
+             Js("return JSON.stringify({ marker: window.__smokeMarker, href: window.location.href.split('#')[0] });",
+                [this, next, refused](const std::string& result) {
+                  Check("a page at http://yoxa.localhost on a local port is refused",
+                        refused && result == R"({"marker":43,"href":"yoxa://localhost/index.html"})", result);
+                  next();
+                });
+           });
+         });
+    });
+    steps_.push_back([this](Done next) {
+      Js(R"(const handlers = window.webkit && window.webkit.messageHandlers;
+            const direct = typeof (handlers && handlers.nuvraHost);
+            const status = await window.__NUVRA_HOST__.invoke('nuvra_reminders', { action: 'status', entries: null });
+            return JSON.stringify({ direct, queued: status.queued });)",
+         [this, next](const std::string& result) {
+           Check("the page's own scripts cannot post to the host directly, only through __NUVRA_HOST__",
+                 result == R"({"direct":"undefined","queued":0})", result);
+           next();
+         });
+    });
+    steps_.push_back([this](Done next) {
+      Js(R"(window.__contextMenus = 0;
+            window.addEventListener('contextmenu', () => { window.__contextMenus += 1; });
+            return 'listening';)",
+         [this, next](const std::string&) {
+           int x = 0, y = 0;
+           gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(window_)), &x, &y);
+           // A right click on the title bar's drag strip, where the page
+           // offers no menu of its own (the window may be at its minimum size).
+           Spawn("xdotool mousemove " + std::to_string(x + 120) + " " + std::to_string(y + 18) + " click 3");
+           WaitFor("return String(window.__contextMenus === 1);", 50, [this, next](bool clicked) {
+             // The web view builds its menu right after the page event; look for it a while.
+             WaitForHost([this] { return OtherWindowShown(); }, 10, [this, next, clicked](bool menu) {
+               Check("a right click opens no context menu (no Reload)", clicked && !menu,
+                     clicked ? "a menu window was shown" : "the right click did not reach the page");
+               if (menu) Spawn("xdotool key Escape");
+               next();
+             });
+           });
+         });
+    });
+    steps_.push_back([this](Done next) {
+      Download("probe.nuvra", 2, [this, next](const std::string& result) {
+        const Json reports = Json::parse(result, nullptr, false);
+        bool ok = reports.is_array() && reports.size() == 2;
+        std::string detail = result;
+        const std::string folder = std::getenv("YOXA_DOWNLOADS") ? std::getenv("YOXA_DOWNLOADS") : "";
+        const std::vector<std::string> names = {"probe.nuvra", "probe (2).nuvra"};
+        for (size_t i = 0; ok && i < 2; ++i) {
+          const Json& report = reports[i];
+          const std::string path = folder + "/" + names[i];
+          ok = report.is_object() && report.value("saved", false) && report.value("path", "") == path &&
+               report.value("name", "") == "probe.nuvra" && ReadFile(path) == "content-" + std::to_string(i + 1) &&
+               (ModeOf(path) == "0600");
+          if (!ok) detail += "; " + path + " mode " + ModeOf(path) + " holds '" + ReadFile(path) + "'";
+        }
+        Check("two downloads of one name are both kept, under distinct names, and reported saved", ok, detail);
+        // A downloads folder that cannot be made (a file stands in its place):
+        // the page hears that nothing was saved.
+        std::filesystem::rename(folder, folder + ".kept");
+        std::ofstream(folder) << "not a folder";
+        Download("probe.nuvra", 1, [this, next, folder](const std::string& result) {
+          std::filesystem::remove(folder);
+          std::filesystem::rename(folder + ".kept", folder);
+          const Json reports = Json::parse(result, nullptr, false);
+          const bool refused = reports.is_array() && reports.size() == 1 && reports[0].is_object() &&
+                               reports[0].value("saved", true) == false &&
+                               !reports[0].value("message", "").empty() &&
+                               ReadFile(folder + "/probe (3).nuvra").empty();
+          Check("a download that cannot be written is reported as not saved", refused, result);
+          next();
+        });
+      });
+    });
+    steps_.push_back([this](Done next) {
       Js(R"(return JSON.stringify(await window.__NUVRA_HOST__.invoke('nuvra_reminders',
               { action: 'replace', entries: [{ id: 1, at: Date.now() + 2000 }] }));)",
          [this, next](const std::string& result) {
@@ -400,12 +544,15 @@ class Driver {
              Check("the due moment raises one desktop notification with the content-free text",
                    shown && Occurrences(log, kDueText) == 1 && log.find("\"Yoxa Todo\"") != std::string::npos,
                    "notification log:\n" + log);
-             Js("return JSON.stringify(await window.__NUVRA_HOST__.invoke('nuvra_reminders', { action: 'status', entries: null }));",
-                [this, next](const std::string& status) {
-                  Check("the delivered entry leaves the queue",
-                        status == R"({"native":true,"mobile":false,"granted":true,"queued":0,"error":null})", status);
-                  next();
-                });
+             // The worker records the delivery once the service has answered,
+             // outside the lock, so the status may need a moment to show it.
+             const std::string delivered = R"({"native":true,"mobile":false,"granted":true,"queued":0,"error":null})";
+             WaitFor("return String(JSON.stringify(await window.__NUVRA_HOST__.invoke('nuvra_reminders', "
+                     "{ action: 'status', entries: null })) === " + Json(delivered).dump() + ");",
+                     50, [this, next](bool ok) {
+                       Check("the delivered entry leaves the queue", ok, "");
+                       next();
+                     });
            });
          });
     });

@@ -10,11 +10,12 @@ namespace {
 TEST(StartupScriptTest, TitlebarScriptIsGuardedMountedAndBooted) {
   const std::string script = BuildTitlebarScript("Yoxa Todo");
   const size_t guard = script.find("if (window.top !== window) return;");
-  const size_t origin = script.find("nuvraPage.hostname === 'yoxa.localhost'");
+  const size_t origin = script.find("nuvraPage.protocol !== 'yoxa:' || nuvraPage.hostname !== 'localhost'");
   const size_t mount = script.find("function mountNuvraTitlebar(");
   const size_t boot = script.find("const boot = () => mountNuvraTitlebar({ appName: \"Yoxa Todo\", invoke: nuvraHostWindowInvoke });");
   const size_t rule = script.find("if (document.readyState === 'loading')");
   ASSERT_NE(guard, std::string::npos);
+  EXPECT_EQ(script.find("yoxa.localhost"), std::string::npos);
   ASSERT_NE(origin, std::string::npos);
   ASSERT_NE(mount, std::string::npos);
   ASSERT_NE(boot, std::string::npos);
@@ -44,7 +45,14 @@ TEST(StartupScriptTest, BridgeDefinesTheHostObjectOnLocalPagesOnly) {
   const std::string bridge(BridgeScript());
   EXPECT_NE(bridge.find("'__NUVRA_HOST__'"), std::string::npos);
   EXPECT_NE(bridge.find("if (window.top !== window) return;"), std::string::npos);
-  EXPECT_NE(bridge.find("hostname === 'yoxa.localhost'"), std::string::npos);
+  EXPECT_NE(bridge.find("protocol !== 'yoxa:' || hostname !== 'localhost'"), std::string::npos);
+  EXPECT_EQ(bridge.find("yoxa.localhost"), std::string::npos);
+  // The page's world never touches the message handler; only the channel does.
+  EXPECT_EQ(bridge.find("messageHandlers"), std::string::npos);
+  const std::string channel(BridgeChannelScript());
+  EXPECT_NE(channel.find("messageHandlers"), std::string::npos);
+  EXPECT_NE(channel.find("if (window.top !== window) return;"), std::string::npos);
+  EXPECT_NE(channel.find("protocol !== 'yoxa:' || hostname !== 'localhost'"), std::string::npos);
 }
 
 }  // namespace

@@ -88,8 +88,8 @@ TEST_P(FrameCheckTest, OnlyTheEmbeddedMainPageControlsTheFrame) {
 INSTANTIATE_TEST_SUITE_P(
     Callers, FrameCheckTest,
     ::testing::Values(CallerCase{{"main", "yoxa://localhost/index.html#/todos", ""}, true},
-                      CallerCase{{"main", "http://yoxa.localhost/", ""}, true},
-                      CallerCase{{"main", "https://yoxa.localhost/index.html", ""}, true},
+                      CallerCase{{"main", "http://yoxa.localhost/", ""}, false},
+                      CallerCase{{"main", "https://yoxa.localhost:5173/index.html", ""}, false},
                       CallerCase{{"second", "yoxa://localhost/index.html", ""}, false},
                       CallerCase{{"Main", "yoxa://localhost/index.html", ""}, false},
                       CallerCase{{"main", "blob:yoxa://localhost/abc", ""}, false},

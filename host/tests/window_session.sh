@@ -6,6 +6,13 @@ driver="$1"
 work=$(mktemp -d)
 export XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config"
 mkdir -p "$XDG_CONFIG_HOME"
+# The program's folders exist already and are readable by others: it must
+# make them private on start.
+mkdir -p "$XDG_DATA_HOME/app.yoxa.todo" "$XDG_CACHE_HOME/app.yoxa.todo"
+chmod 0755 "$XDG_DATA_HOME/app.yoxa.todo" "$XDG_CACHE_HOME/app.yoxa.todo"
+# Downloads land in a folder of their own.
+export YOXA_DOWNLOADS="$work/downloads"
+echo "XDG_DOWNLOAD_DIR=\"$YOXA_DOWNLOADS\"" > "$XDG_CONFIG_HOME/user-dirs.dirs"
 
 dbus-monitor --session "type='method_call',interface='org.freedesktop.Notifications',member='Notify'" \
   > "$work/notifications.log" 2>&1 &

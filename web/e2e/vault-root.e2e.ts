@@ -314,6 +314,8 @@ describe('vault root view', () => {
       prompt.getByRole('button', { name: 'Continue' }).click(),
     ]);
     expect(await readFile(await safety.path(), 'utf8')).not.toBe(replaced);
+    // A browser cannot tell whether the safety copy was saved: the user confirms.
+    await dialog.getByRole('button', { name: 'Continue restore' }).click();
 
     await fresh.getByText('Backup restored. Unlock with its passphrase.').waitFor();
     await fresh.getByRole('heading', { name: 'Settings' }).waitFor();

@@ -2,7 +2,11 @@
 
 #include <glib/gstdio.h>
 #include <libsoup/soup.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <deque>
 #include <optional>
 #include <utility>
@@ -12,6 +16,9 @@ namespace gtk {
 namespace {
 
 constexpr char kBridgeHandler[] = "nuvraHost";
+// The private script world of the bridge's channel: the message handler is
+// registered there only, so the page's world and every frame's cannot post.
+constexpr char kBridgeWorld[] = "nuvra-bridge";
 // How long a maximise or restore may take before the reply reads the state
 // as it is; window managers normally answer within a few milliseconds.
 constexpr guint kSettleLimitMs = 1000;
@@ -26,6 +33,71 @@ std::string ReplyText(const CommandResult& result) {
   }
   return answer.dump();
 }
+
+// Creates `path` when missing and makes it private whatever it was before: a
+// folder owned by this user with mode 0700. The web view keeps the vault and
+// its device key below it.
+std::optional<std::string> MakePrivateFolder(const std::string& path, const std::string& what) {
+  if (g_mkdir_with_parents(path.c_str(), 0700) != 0) {
+    return "cannot create the " + what + " folder " + path + ": " + std::strerror(errno);
+  }
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return "the " + what + " folder " + path + " is not a folder";
+  if (info.st_uid != getuid()) return "the " + what + " folder " + path + " belongs to another user";
+  if ((info.st_mode & 07777) != 0700 && chmod(path.c_str(), 0700) != 0) {
+    return "cannot make the " + what + " folder " + path + " private: " + std::strerror(errno);
+  }
+  return std::nullopt;
+}
+
+// The file name part of what the page suggested, without path separators,
+// control characters or a leading dot; "download" when nothing is left.
+std::string SafeFileName(const char* suggested) {
+  std::string name;
+  gchar* base = g_path_get_basename(suggested != nullptr && *suggested ? suggested : "download");
+  for (const char* c = base; *c; ++c) {
+    const unsigned char u = static_cast<unsigned char>(*c);
+    name.push_back(u < 0x20 || u == 0x7f || *c == '/' || *c == '\\' ? '_' : *c);
+  }
+  g_free(base);
+  while (!name.empty() && (name.front() == '.' || name.front() == ' ')) name.erase(0, 1);
+  return name.empty() ? "download" : name;
+}
+
+// A path in `folder` for `name` that names nothing yet: "name.ext", then
+// "name (2).ext", "name (3).ext", ...
+std::string UnusedPath(const std::string& folder, const std::string& name) {
+  const size_t dot = name.rfind('.');
+  const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+  const std::string ext = dot == std::string::npos || dot == 0 ? "" : name.substr(dot);
+  for (int n = 1;; ++n) {
+    const std::string candidate = n == 1 ? name : stem + " (" + std::to_string(n) + ")" + ext;
+    gchar* path = g_build_filename(folder.c_str(), candidate.c_str(), nullptr);
+    std::string result = path;
+    g_free(path);
+    struct stat info {};
+    if (lstat(result.c_str(), &info) != 0 && errno == ENOENT) return result;
+  }
+}
+
+// The user's downloads folder (created when missing), or the reason why not.
+std::optional<std::string> DownloadsFolder(std::string* error) {
+  const char* configured = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+  gchar* fallback = g_build_filename(g_get_home_dir(), "Downloads", nullptr);
+  std::string folder = configured != nullptr ? configured : fallback;
+  g_free(fallback);
+  if (g_mkdir_with_parents(folder.c_str(), 0700) != 0) {
+    *error = "The downloads folder " + folder + " cannot be created: " + std::strerror(errno);
+    return std::nullopt;
+  }
+  return folder;
+}
+
+// What one download has come to; kept on the WebKitDownload until it ends.
+struct DownloadProgress {
+  DownloadReport report;
+  bool failed = false;
+};
 
 class GtkShellWindow : public Window {
  public:
@@ -195,17 +267,22 @@ class GtkShell : public Shell {
   }
 
   bool Build(std::string* error) {
-    gchar* data_dir = g_build_filename(g_get_user_data_dir(), config_.application_id.c_str(), nullptr);
-    gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), config_.application_id.c_str(), nullptr);
-    const bool made = g_mkdir_with_parents(data_dir, 0700) == 0 && g_mkdir_with_parents(cache_dir, 0700) == 0;
-    if (!made) *error = std::string("cannot create the data folder ") + data_dir;
-    WebKitWebsiteDataManager* data = made ? webkit_website_data_manager_new(
-        "base-data-directory", data_dir, "base-cache-directory", cache_dir, nullptr) : nullptr;
-    g_free(data_dir);
-    g_free(cache_dir);
-    if (!made) return false;
+    gchar* data_path = g_build_filename(g_get_user_data_dir(), config_.application_id.c_str(), nullptr);
+    gchar* cache_path = g_build_filename(g_get_user_cache_dir(), config_.application_id.c_str(), nullptr);
+    const std::string data_dir = data_path, cache_dir = cache_path;
+    g_free(data_path);
+    g_free(cache_path);
+    for (const auto& [folder, what] : {std::pair{data_dir, "data"}, std::pair{cache_dir, "cache"}}) {
+      if (std::optional<std::string> problem = MakePrivateFolder(folder, what)) {
+        *error = *problem;
+        return false;
+      }
+    }
+    WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
+        "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr);
     context_ = webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
+    g_signal_connect(context_, "download-started", G_CALLBACK(OnDownloadStarted), this);
 
     webkit_web_context_register_uri_scheme(context_, config_.scheme.c_str(), OnSchemeRequest, this, nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
@@ -220,10 +297,17 @@ class GtkShell : public Shell {
       webkit_user_content_manager_add_script(content, script);
       webkit_user_script_unref(script);
     }
+    for (const std::string& source : config_.bridge_scripts) {
+      WebKitUserScript* script = webkit_user_script_new_for_world(
+          source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+          kBridgeWorld, nullptr, nullptr);
+      webkit_user_content_manager_add_script(content, script);
+      webkit_user_script_unref(script);
+    }
     g_signal_connect(content, "script-message-with-reply-received::nuvraHost",
                      G_CALLBACK(OnBridgeMessage), this);
     if (!webkit_user_content_manager_register_script_message_handler_with_reply(content, kBridgeHandler,
-                                                                                nullptr)) {
+                                                                                kBridgeWorld)) {
       *error = "cannot register the command bridge";
       g_object_unref(content);
       return false;
@@ -236,6 +320,12 @@ class GtkShell : public Shell {
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
     g_signal_connect(view, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
+    // No default context menu: its Reload and Back would drop unsaved drafts.
+    // Text fields keep cut, copy and paste through the keyboard.
+    g_signal_connect(view, "context-menu",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
+                                    gpointer) -> gboolean { return TRUE; }),
+                     nullptr);
 
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window), config_.window.title.c_str());
@@ -336,6 +426,63 @@ class GtkShell : public Shell {
     if (uri != nullptr && self->hooks_.allow_navigation(uri)) return FALSE;
     webkit_policy_decision_ignore(decision);
     return TRUE;
+  }
+
+  static void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer data) {
+    auto* progress = new DownloadProgress();
+    WebKitURIRequest* request = webkit_download_get_request(download);
+    const char* uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
+    progress->report.url = uri != nullptr ? uri : "";
+    g_object_set_data_full(G_OBJECT(download), "nuvra-download", progress,
+                           [](gpointer p) { delete static_cast<DownloadProgress*>(p); });
+    g_signal_connect(download, "decide-destination", G_CALLBACK(OnDecideDestination), data);
+    g_signal_connect(download, "failed", G_CALLBACK(OnDownloadFailed), data);
+    g_signal_connect(download, "finished", G_CALLBACK(OnDownloadFinished), data);
+  }
+
+  static DownloadProgress& ProgressOf(WebKitDownload* download) {
+    return *static_cast<DownloadProgress*>(g_object_get_data(G_OBJECT(download), "nuvra-download"));
+  }
+
+  // Never replaces a file: the suggested name, or the first free numbered
+  // variant of it, in the user's downloads folder.
+  static gboolean OnDecideDestination(WebKitDownload* download, gchar* suggested, gpointer) {
+    DownloadProgress& progress = ProgressOf(download);
+    progress.report.name = suggested != nullptr ? suggested : "";
+    std::string error;
+    const std::optional<std::string> folder = DownloadsFolder(&error);
+    if (!folder) {
+      progress.failed = true;
+      progress.report.message = error;
+      webkit_download_cancel(download);
+      return TRUE;
+    }
+    webkit_download_set_allow_overwrite(download, FALSE);
+    webkit_download_set_destination(download, UnusedPath(*folder, SafeFileName(suggested)).c_str());
+    return TRUE;
+  }
+
+  static void OnDownloadFailed(WebKitDownload* download, GError* error, gpointer) {
+    DownloadProgress& progress = ProgressOf(download);
+    if (progress.failed) return;  // the reason is already known
+    progress.failed = true;
+    progress.report.message = error != nullptr ? error->message : "The download failed";
+  }
+
+  static void OnDownloadFinished(WebKitDownload* download, gpointer data) {
+    auto* self = static_cast<GtkShell*>(data);
+    DownloadProgress& progress = ProgressOf(download);
+    DownloadReport report = progress.report;
+    const char* destination = webkit_download_get_destination(download);
+    report.saved = !progress.failed && destination != nullptr;
+    if (report.saved) {
+      report.path = destination;
+      // The file holds a vault backup: readable by this user only.
+      g_chmod(destination, 0600);
+    } else if (report.message.empty()) {
+      report.message = "The download was not saved";
+    }
+    if (self->hooks_.on_download && self->window_) self->hooks_.on_download(*self->window_, report);
   }
 
   static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {

@@ -45,8 +45,8 @@ export interface AppServices {
   toggleTheme(): void;
   /** Turns password protection on (asks for a passphrase, then locks) or off; rejects with the message. */
   setProtection(on: boolean): Promise<void>;
-  /** Downloads an encrypted backup and shows its notice; rejects with the message. */
-  exportBackup(): Promise<void>;
+  /** Saves an encrypted backup; resolves with the notice to show, rejects with the message. */
+  exportBackup(): Promise<string>;
   /** Opens the restore dialog. */
   openRestore(): void;
   /** The vault commands: Back up, Restore backup, Lock (only when protected), Switch colour theme. */

@@ -5,8 +5,10 @@ import { buildServices, currentNativeHandOff, type OpenedApp } from '../app/buil
 import type { AppServices, VaultCommand } from '../app/services';
 import type { EngineClient } from '../core/engine';
 import type { HostBridge } from '../core/host';
+import { hostBridge } from '../core/host';
 import { BACKUP_MEDIA_TYPE, backupFileName } from './backup-name';
 import { VaultError } from './crypto';
+import { fileNameOf, hostReport, type DownloadOutcome } from './download';
 import { VaultLifecycle, type OpenedVault } from './lifecycle';
 import { initialRootState, lockTriggersArmed, themeFromPrefs, type RootState, type Theme } from './root-state';
 
@@ -20,6 +22,11 @@ export const MESSAGES = {
   openFirst: 'Open your space first',
   backupCancelled: 'Backup cancelled',
   backupStarted: 'Backup download started. Check that the file was saved.',
+  backupNotSaved: 'The backup could not be saved',
+  restoreCancelled: 'Restore cancelled. Your current vault was kept.',
+  safetyNotSaved: 'The safety copy of your current vault could not be saved',
+  safetyUnconfirmed:
+    'Check that the safety copy of your current vault was saved in your downloads before going on: the restore replaces the current vault.',
   backupTooLarge: 'Backup exceeds 8 MB',
   notUnlocked: 'Unlock the current vault before replacing it',
   restoreFailed: 'Restore failed. Check the app, passphrase and backup. Your current vault was kept.',
@@ -35,7 +42,8 @@ export interface Platform {
   hidden(): boolean;
   /** Reloads the page; `notice` is shown as the information notice after the reload. */
   reload(notice?: string): void;
-  download(name: string, text: string, mediaType: string): void;
+  /** Saves a file; resolves with whether it was written (unknown in a plain browser). */
+  download(name: string, text: string, mediaType: string): Promise<DownloadOutcome>;
   /** The information notice left by the page before a reload, taken once. */
   takeNotice(): string | null;
   persistStorage(): void;
@@ -54,6 +62,8 @@ export const browserPlatform: Platform = {
   },
   download(name, text, mediaType) {
     const url = URL.createObjectURL(new Blob([text], { type: mediaType }));
+    // The host reports every download it saves; a browser says nothing.
+    const outcome: Promise<DownloadOutcome> = hostBridge() ? hostReport(url) : Promise.resolve({ saved: null });
     const link = document.createElement('a');
     link.href = url;
     link.download = name;
@@ -61,7 +71,8 @@ export const browserPlatform: Platform = {
     document.body.append(link);
     link.click();
     link.remove();
-    setTimeout(() => URL.revokeObjectURL(url), 1000);
+    void outcome.then(() => setTimeout(() => URL.revokeObjectURL(url), 1000));
+    return outcome;
   },
   takeNotice() {
     try {
@@ -82,6 +93,21 @@ interface PromptRequest {
   answer(passphrase: string | null): void;
 }
 
+/** A restore waiting for the user to go on without a confirmed safety copy. */
+export interface SafetyQuestion {
+  text: string;
+  /** The label of the button that goes on. */
+  proceed: string;
+  answer(goOn: boolean): void;
+}
+
+/** The notice after a backup was handed over: where it was saved, or to check the download. */
+function backupNotice(outcome: DownloadOutcome): string | null {
+  if (outcome.saved === true) return `Backup saved as “${fileNameOf(outcome.path)}” in your downloads folder.`;
+  if (outcome.saved === null) return MESSAGES.backupStarted;
+  return null;
+}
+
 function messageOf(error: unknown): string {
   return error instanceof Error ? error.message : typeof error === 'string' ? error : '';
 }
@@ -90,6 +116,8 @@ export class VaultRoot {
   readonly state: RootState = $state(initialRootState());
   /** The open passphrase prompt, if any. */
   prompt = $state<PromptRequest | null>(null);
+  /** The open question whether to restore without a confirmed safety copy, if any. */
+  safetyQuestion = $state.raw<SafetyQuestion | null>(null);
   /** The services of the unlocked application (null while locked). */
   services = $state.raw<AppServices | null>(null);
   /** Whether the desktop host is present (the recovery dialog offers closing only there). */
@@ -371,6 +399,7 @@ export class VaultRoot {
 
   private cancelPrompt(): void {
     this.prompt?.answer(null);
+    this.safetyQuestion?.answer(false);
   }
 
   // Backups ----------------------------------------------------------------
@@ -385,12 +414,39 @@ export class VaultRoot {
     return this.lifecycle.reencrypted(passphrase);
   }
 
-  async exportBackup(notify: boolean): Promise<void> {
-    if (!this.lifecycle.hasVault) return;
+  /** Saves a backup; resolves with what became of the file (null without a vault). */
+  async saveBackup(notify: boolean): Promise<DownloadOutcome | null> {
+    if (!this.lifecycle.hasVault) return null;
     await this.flush();
     const text = await this.backupContents();
-    this.platform.download(backupFileName(new Date(this.platform.now())), text, BACKUP_MEDIA_TYPE);
-    if (notify) this.state.info = MESSAGES.backupStarted;
+    const outcome = await this.platform.download(backupFileName(new Date(this.platform.now())), text, BACKUP_MEDIA_TYPE);
+    if (notify) this.state.info = backupNotice(outcome) ?? '';
+    return outcome;
+  }
+
+  /** Exports a backup; resolves with the notice shown, rejects when the file was not written. */
+  async exportBackup(notify: boolean): Promise<string> {
+    const outcome = await this.saveBackup(notify);
+    if (outcome === null) return '';
+    if (outcome.saved === false) throw new VaultError(`${MESSAGES.backupNotSaved}: ${outcome.message}`);
+    return backupNotice(outcome) ?? '';
+  }
+
+  /** Asks whether to restore although the safety copy is not known to be saved. */
+  private askToGoOn(outcome: DownloadOutcome): Promise<boolean> {
+    this.safetyQuestion?.answer(false);
+    const failed = outcome.saved === false;
+    return new Promise((resolve) => {
+      const question: SafetyQuestion = {
+        text: failed ? `${MESSAGES.safetyNotSaved}: ${outcome.message}` : MESSAGES.safetyUnconfirmed,
+        proceed: failed ? 'Restore without a safety copy' : 'Continue restore',
+        answer: (goOn) => {
+          if (this.safetyQuestion === question) this.safetyQuestion = null;
+          resolve(goOn);
+        },
+      };
+      this.safetyQuestion = question;
+    });
   }
 
   /** Replaces the vault with a backup; true when it was written. */
@@ -400,6 +456,7 @@ export class VaultRoot {
     s.busy = true;
     s.error = '';
     let written = false;
+    let cancelled = false;
     try {
       if (file.size > MAX_BACKUP_BYTES) throw new VaultError(MESSAGES.backupTooLarge);
       const backup = await this.lifecycle.checkBackup(await file.text(), passphrase);
@@ -408,7 +465,15 @@ export class VaultRoot {
       if (current !== null && (!s.unlocked || current !== this.lifecycle.stored)) {
         throw new VaultError(MESSAGES.notUnlocked);
       }
-      if (current !== null) await this.exportBackup(true);
+      if (current !== null) {
+        // The current vault is replaced only once its safety copy is written,
+        // or when the user chooses to go on without one.
+        const safety = await this.saveBackup(true);
+        if (safety?.saved !== true && !(await this.askToGoOn(safety ?? { saved: null }))) {
+          cancelled = true;
+          return false;
+        }
+      }
       if (this.host !== null) await currentNativeHandOff()?.disable();
       await this.lifecycle.replaceWith(current, backup, !s.protected);
       written = true;
@@ -416,6 +481,7 @@ export class VaultRoot {
       s.error = MESSAGES.restoreFailed;
     } finally {
       s.busy = false;
+      if (cancelled) s.error = MESSAGES.restoreCancelled;
     }
     if (!written) return false;
     s.hasVault = true;
