@@ -9,7 +9,7 @@ export NODE_PATH ?= /usr/share/nodejs
 JOBS ?= $(shell nproc)
 GENERATED := web/src/core/generated
 
-.PHONY: all deps wasm web native build run test test-core test-web test-e2e test-host test-fuzz bench fuzz fuzz-long clean
+.PHONY: all deps wasm web native build run test test-core test-web test-e2e test-host test-fuzz trial-kill trial-windows bench fuzz fuzz-long clean
 
 all: build
 
@@ -49,6 +49,20 @@ test-web:
 test-e2e:
 	cd web && npx vite build --config vite.lab.config.ts
 	cd web && npx vitest run --config vitest.e2e.config.ts
+
+# The long fault trials; test-e2e runs short versions of both.
+#   trial-kill     Chromium killed with SIGKILL while saving, 200 times, then reopened
+#   trial-windows  two windows of one profile making 500 interleaved changes each
+TRIAL_KILLS ?= 200
+TRIAL_CHANGES ?= 500
+
+trial-kill: build
+	cd web && npx vite build --config vite.lab.config.ts
+	cd web && TRIAL_KILLS=$(TRIAL_KILLS) npx vitest run --config vitest.e2e.config.ts e2e/kill-during-save.e2e.ts
+
+trial-windows: build
+	cd web && npx vite build --config vite.lab.config.ts
+	cd web && TRIAL_CHANGES=$(TRIAL_CHANGES) npx vitest run --config vitest.e2e.config.ts e2e/two-windows.e2e.ts
 
 test-host:
 	ctest --preset native -L host-window --output-on-failure

@@ -86,7 +86,7 @@ export function manyTodos(count: number): SeedTodo[] {
 export async function seedVault(page: Page, records: readonly Record<string, unknown>[]): Promise<void> {
   await page.evaluate(async (added) => {
     const db = await new Promise<IDBDatabase>((resolve, reject) => {
-      const request = indexedDB.open('nuvra-todo-v1', 1);
+      const request = indexedDB.open('nuvra-todo-v1');
       request.onsuccess = () => resolve(request.result);
       request.onerror = () => reject(request.error);
     });

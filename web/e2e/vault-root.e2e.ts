@@ -20,7 +20,7 @@ function storedValue(page: Page, key: string): Promise<unknown> {
       !(await indexedDB.databases()).some((database) => database.name === 'nuvra-todo-v1')
         ? null
         : new Promise<unknown>((resolve, reject) => {
-            const open = indexedDB.open('nuvra-todo-v1', 1);
+            const open = indexedDB.open('nuvra-todo-v1');
             open.onerror = () => reject(new Error('cannot open'));
             open.onsuccess = () => {
               const read = open.result.transaction('vault', 'readonly').objectStore('vault').get(name);

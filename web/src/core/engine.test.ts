@@ -2,7 +2,9 @@ import { readFile } from 'node:fs/promises';
 import { fileURLToPath } from 'node:url';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import createYoxaCore from './generated/yoxa-core.mjs';
-import { EngineError, type EngineClient } from './engine';
+import { EngineError, requestText, type EngineClient } from './engine';
+import { openSession } from '../ops/wasm-session';
+import { createLocalBackend } from '../ops/backend';
 import { loadEngineForNode } from './load-engine.node';
 
 describe('engine in WebAssembly', () => {
@@ -26,6 +28,40 @@ describe('engine in WebAssembly', () => {
     expect(caught).toBeInstanceOf(EngineError);
     expect((caught as EngineError).code).toBe('invalid');
     expect((caught as EngineError).message).toBe('Unknown method no.such.method');
+  });
+
+  // Pasted text can carry a lone UTF-16 surrogate; it reaches the engine as
+  // U+FFFD instead of making the whole request unreadable.
+  it.each([
+    ['a lone high surrogate', 'Buy \ud83d milk', 'Buy \ufffd milk'],
+    ['a lone low surrogate at the end', 'Call \ude00', 'Call \ufffd'],
+    ['a pair and a lone one', '😀\ud800x', '😀\ufffdx'],
+    ['an escaped backslash before letters', 'path \\ud800', 'path \\ud800'],
+  ])('saves a todo titled with %s', async (_name, title, stored) => {
+    const documentText = JSON.stringify(engine.call('vault.defaultDocument'));
+    const { session } = openSession(engine, documentText, 0);
+    const saved: string[] = [];
+    const container = createLocalBackend(session, async (plaintext) => {
+      saved.push(new TextDecoder('utf-8', { fatal: true }).decode(plaintext));
+    });
+    const args = engine.call<Record<string, unknown>>('ops.withIds', { op: 'todo.add', args: { text: title }, nowMs: 0 });
+    const outcome = await container.backend.submit({
+      opId: 'tx-surrogate',
+      op: 'todo.add',
+      args,
+      at: '2026-12-16T09:00:00',
+      actor: { who: 'mervo', device: 'mac' },
+    });
+    expect(outcome.status).toBe('applied');
+    expect(saved).toHaveLength(1);
+    const recs = (JSON.parse(saved[0]!) as { recs: Array<{ id: string; title: string }> }).recs;
+    expect(recs.find((rec) => rec.id === args.id)?.title).toBe(stored);
+    container.close();
+  });
+
+  it('makes keys and values well-formed anywhere in a request', () => {
+    expect(requestText({ id: 1, params: { ['k\udc00']: ['\ud800', 'ok'] } })).toBe('{"id":1,"params":{"k\ufffd":["\ufffd","ok"]}}');
+    expect(engine.call('engine.version', { ['note \ud800']: 'x\udfff' })).toEqual({ name: 'Yoxa Todo', version: '0.2.0' });
   });
 
   it('refuses calls after it is disposed', async () => {

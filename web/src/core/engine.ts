@@ -37,6 +37,25 @@ interface Response {
   error?: EngineErrorValue;
 }
 
+/**
+ * An escaped lone surrogate in text from JSON.stringify, after an even run of
+ * backslashes (so it is an escape, not an escaped backslash followed by
+ * letters). JSON.stringify writes paired surrogates as they are and escapes
+ * only lone ones, always as `\\udXXX` in lower case.
+ */
+const LONE_SURROGATE = /(?<!\\)((?:\\\\)*)\\ud[89a-f][0-9a-f]{2}/g;
+
+/**
+ * A request as JSON text the engine accepts: strings are well-formed Unicode.
+ * Pasted text can carry a lone UTF-16 surrogate, which has no UTF-8 form and
+ * would make the engine refuse the whole request; each becomes U+FFFD, the
+ * replacement character, wherever it is (values and keys alike).
+ */
+export function requestText(request: unknown): string {
+  const text = JSON.stringify(request);
+  return text.includes('\\ud') ? text.replace(LONE_SURROGATE, '$1\ufffd') : text;
+}
+
 export function createEngineClient(module: YoxaCoreModule): EngineClient {
   let engine: WasmEngine | null = new module.Engine();
   let nextId = 1;
@@ -44,7 +63,7 @@ export function createEngineClient(module: YoxaCoreModule): EngineClient {
     call<T>(method: string, params: Record<string, unknown> = {}): T {
       if (engine === null) throw new EngineError({ code: 'error', message: 'The engine is closed' });
       const id = nextId++;
-      const response = JSON.parse(engine.handle(JSON.stringify({ id, method, params }))) as Response;
+      const response = JSON.parse(engine.handle(requestText({ id, method, params }))) as Response;
       if (response.error) throw new EngineError(response.error);
       return response.result as T;
     },

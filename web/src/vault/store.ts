@@ -1,6 +1,9 @@
 // The local object store of the vault: one IndexedDB database per application
 // kind with one object store `vault` and four keys. Every write is one
 // read-write transaction that compares `current` with what the writer last saw.
+// Any failed request inside a write aborts the whole transaction, and a write
+// is reported stored only when the transaction completed with its own puts
+// done: nothing is written unless everything is.
 //
 // `current` holds the whole envelope (about 7 MB near the document limit), so
 // reading it back inside every write is what a save would mostly spend its
@@ -9,8 +12,13 @@
 // writer that knows the token it last read or wrote, and finds that token
 // with the mark of the text it expects, knows `current` is unchanged without
 // reading it. An absent, stale or different stamp falls back to comparing
-// the whole text, so stores written before the stamp, and any writer that
-// leaves the stamp behind, are still compared in full.
+// the whole text.
+//
+// The shortcut holds only if every writer of `current` also writes the
+// stamp. Builds from before the stamp did not, so the stamp came with
+// database version 2: such a build asks for version 1 and cannot open the
+// database any more, and the upgrade from version 1 drops whatever stamp an
+// older build may have left, so the first write after it compares in full.
 import { APP_KIND, VaultError } from './crypto';
 
 export const STORE_NAME = 'vault';
@@ -26,6 +34,8 @@ export interface DeviceAccess {
 
 export interface VaultStore {
   db: IDBDatabase;
+  /** Set when a newer build upgraded the database; this connection is closed then. */
+  superseded?: boolean;
 }
 
 /** The value under `current-stamp`: who wrote `current` last, and a mark of what. */
@@ -87,21 +97,57 @@ export function databaseName(kind: string = APP_KIND): string {
   return `nuvra-${kind}-v1`;
 }
 
+/**
+ * The database version: 2 since `current-stamp` came in. A build that asks for
+ * an older version cannot open the database, so every writer knows the stamp.
+ */
+export const DATABASE_VERSION = 2;
+
+const SUPERSEDED = 'A newer version of the app opened this vault. Reload this window to continue.';
+
 export function openStore(kind: string = APP_KIND): Promise<VaultStore> {
   return new Promise((resolve, reject) => {
     let request: IDBOpenDBRequest;
+    let settled = false;
+    const fail = (message: string) => {
+      settled = true;
+      reject(new VaultError(message));
+    };
     try {
-      request = indexedDB.open(databaseName(kind), 1);
+      request = indexedDB.open(databaseName(kind), DATABASE_VERSION);
     } catch {
-      reject(new VaultError('Cannot open local storage'));
+      fail('Cannot open local storage');
       return;
     }
-    request.onupgradeneeded = () => {
-      if (!request.result.objectStoreNames.contains(STORE_NAME)) request.result.createObjectStore(STORE_NAME);
+    request.onupgradeneeded = (event) => {
+      const db = request.result;
+      if (!db.objectStoreNames.contains(STORE_NAME)) {
+        db.createObjectStore(STORE_NAME);
+      } else if (event.oldVersion < 2) {
+        // A stamp from before the upgrade may sit beside a `current` that a
+        // build without the stamp replaced; trust none of them.
+        request.transaction?.objectStore(STORE_NAME).delete(CURRENT_STAMP);
+      }
     };
-    request.onblocked = () => reject(new VaultError('Close other app windows and try again'));
-    request.onerror = () => reject(new VaultError('Cannot open local storage'));
-    request.onsuccess = () => resolve({ db: request.result });
+    request.onblocked = () => fail('Close other app windows and try again');
+    request.onerror = () => fail('Cannot open local storage');
+    request.onsuccess = () => {
+      const db = request.result;
+      if (settled) {
+        // Opened after the caller was told to close other windows: nobody holds it.
+        db.close();
+        return;
+      }
+      settled = true;
+      const store: VaultStore = { db };
+      // A newer build upgrading the database must not wait for this window;
+      // this window's later writes fail with a clear message instead.
+      db.onversionchange = () => {
+        store.superseded = true;
+        db.close();
+      };
+      resolve(store);
+    };
   });
 }
 
@@ -161,24 +207,37 @@ function swap(
   expected: string | null | StoredVault,
   mismatch: () => Error,
   failure: string,
-  body: (vault: IDBObjectStore) => void,
+  body: (vault: IDBObjectStore) => IDBRequest[],
 ): Promise<void> {
   const { text, stamp } = expectedVault(expected);
   return new Promise((resolve, reject) => {
+    if (store.superseded) {
+      reject(new VaultError(SUPERSEDED));
+      return;
+    }
     let refused: Error | null = null;
+    // The writes the caller asked for; the swap resolves only when each succeeded.
+    let writes: IDBRequest[] | null = null;
     let transaction: IDBTransaction;
     try {
       transaction = store.db.transaction(STORE_NAME, 'readwrite');
     } catch {
-      reject(new VaultError(failure));
+      reject(new VaultError(store.superseded ? SUPERSEDED : failure));
       return;
     }
+    const abort = () => {
+      try {
+        transaction.abort();
+      } catch {
+        // Already finishing: onabort or oncomplete reports it.
+      }
+    };
     const vault = transaction.objectStore(STORE_NAME);
     const proceed = () => {
       try {
-        body(vault);
+        writes = body(vault);
       } catch {
-        transaction.abort();
+        abort();
       }
     };
     const compareWhole = () => {
@@ -187,25 +246,35 @@ function swap(
         const current = (read.result as string | undefined) ?? null;
         if (current !== text) {
           refused = mismatch();
-          transaction.abort();
+          abort();
           return;
         }
         proceed();
       };
     };
-    if (stamp === null || text === null) {
-      compareWhole();
-    } else {
-      const read = vault.get(CURRENT_STAMP);
-      read.onsuccess = () => {
-        const stored = read.result as unknown;
-        if (isStamp(stored) && stored.token === stamp && stored.mark === stampMark(text)) proceed();
-        else compareWhole();
-      };
+    try {
+      if (stamp === null || text === null) {
+        compareWhole();
+      } else {
+        const read = vault.get(CURRENT_STAMP);
+        read.onsuccess = () => {
+          const stored = read.result as unknown;
+          if (isStamp(stored) && stored.token === stamp && stored.mark === stampMark(text)) proceed();
+          else compareWhole();
+        };
+      }
+    } catch {
+      abort();
     }
-    transaction.oncomplete = () => resolve();
-    transaction.onabort = () => reject(refused ?? new VaultError(failure));
-    transaction.onerror = (event) => event.preventDefault();
+    transaction.oncomplete = () => {
+      // A commit without the caller's writes (a read that failed without
+      // aborting, say) stored nothing the caller asked for: not a save.
+      const stored = writes !== null && writes.every((request) => request.readyState === 'done' && !request.error);
+      if (stored) resolve();
+      else reject(refused ?? new VaultError(failure));
+    };
+    transaction.onabort = () => reject(refused ?? new VaultError(store.superseded ? SUPERSEDED : failure));
+    // A failed request is left to abort the transaction: nothing it did is kept.
   });
 }
 
@@ -230,16 +299,18 @@ export async function writeVault(
     () => new VaultConflictError(),
     'Save failed. Check free space and export a backup.',
     (vault) => {
+      const writes: IDBRequest[] = [];
       if (legacyText != null) {
         const copy = vault.get(LEGACY_COPY);
         copy.onsuccess = () => {
           if (copy.result === undefined) vault.put(legacyText, LEGACY_COPY);
         };
+        writes.push(copy);
       }
-      vault.put(next, CURRENT);
-      vault.put(stamp, CURRENT_STAMP);
-      if (deviceAccess === null) vault.delete(DEVICE_ACCESS);
-      else if (deviceAccess !== undefined) vault.put(deviceAccess, DEVICE_ACCESS);
+      writes.push(vault.put(next, CURRENT), vault.put(stamp, CURRENT_STAMP));
+      if (deviceAccess === null) writes.push(vault.delete(DEVICE_ACCESS));
+      else if (deviceAccess !== undefined) writes.push(vault.put(deviceAccess, DEVICE_ACCESS));
+      return writes;
     },
   );
   return { text: next, stamp: stamp.token };
@@ -254,10 +325,7 @@ export function setDeviceAccess(
     store,
     expected,
     () => new VaultError('The vault changed. Reopen it and try again.'),
-    'The vault changed. Reopen it and try again.',
-    (vault) => {
-      if (value === null) vault.delete(DEVICE_ACCESS);
-      else vault.put(value, DEVICE_ACCESS);
-    },
+    'Save failed. Check free space and export a backup.',
+    (vault) => [value === null ? vault.delete(DEVICE_ACCESS) : vault.put(value, DEVICE_ACCESS)],
   );
 }

@@ -1,0 +1,190 @@
+// Kill during save: Chromium on a persistent profile saves the vault in a
+// loop and is killed with SIGKILL at a random moment; it then starts again on
+// the same profile and opens the vault. Every time the vault must open, and
+// hold either the last state confirmed stored or the one being stored when
+// the kill came. TRIAL_KILLS sets the number of kills (`make trial-kill` runs
+// the long trial); the test suite runs a short one.
+import { spawn, type ChildProcess } from 'node:child_process';
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { chromium, type Browser } from 'playwright-core';
+import { labDir, serveDist, type StaticServer } from './harness';
+
+const KILLS = Number(process.env.TRIAL_KILLS ?? 20);
+/** The longest wait between the start of the save loop and the kill. */
+const MAX_DELAY_MS = 1500;
+
+declare global {
+  interface Window {
+    trialReport(kind: 'start' | 'done' | 'error', value: number, message?: string): Promise<void>;
+  }
+}
+
+interface Running {
+  process: ChildProcess;
+  browser: Browser;
+}
+
+/** Starts Chromium in its own process group on `profile` and connects to it. */
+async function launch(profile: string): Promise<Running> {
+  const child = spawn(
+    '/usr/bin/chromium',
+    [
+      '--headless',
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+      '--disable-quic',
+      '--no-first-run',
+      '--no-default-browser-check',
+      `--user-data-dir=${profile}`,
+      '--remote-debugging-port=0',
+      'about:blank',
+    ],
+    { detached: true, stdio: ['ignore', 'ignore', 'pipe'] },
+  );
+  const endpoint = await new Promise<string>((resolve, reject) => {
+    let seen = '';
+    const timer = setTimeout(() => reject(new Error(`Chromium did not start: ${seen}`)), 30000);
+    child.stderr!.on('data', (chunk: Buffer) => {
+      seen += chunk.toString();
+      const match = /DevTools listening on (ws:\/\/\S+)/.exec(seen);
+      if (match?.[1]) {
+        clearTimeout(timer);
+        resolve(match[1]);
+      }
+    });
+    child.on('exit', () => reject(new Error(`Chromium exited: ${seen}`)));
+  });
+  child.stderr!.resume();
+  return { process: child, browser: await chromium.connectOverCDP(endpoint) };
+}
+
+/** SIGKILL to the browser and every process it started. */
+async function kill(running: Running): Promise<void> {
+  const exited = new Promise<void>((resolve) => {
+    if (running.process.exitCode !== null || running.process.signalCode !== null) resolve();
+    else running.process.once('exit', () => resolve());
+  });
+  try {
+    process.kill(-running.process.pid!, 'SIGKILL');
+  } catch {
+    // Already gone.
+  }
+  await exited;
+}
+
+describe('kill during save', () => {
+  let server: StaticServer;
+  let profile: string;
+
+  beforeAll(async () => {
+    server = await serveDist(labDir);
+    profile = await mkdtemp(join(tmpdir(), 'yoxa-kill-trial-'));
+  });
+  afterAll(async () => {
+    await server?.close();
+    if (profile) await rm(profile, { recursive: true, force: true });
+  });
+
+  it(
+    `opens the vault after each of ${KILLS} kills with a confirmed or the in-flight state`,
+    async () => {
+      // What the page last reported: the state confirmed stored, and the one
+      // whose save started after it.
+      let confirmed = -1;
+      let inFlight = -1;
+      const figures = { kills: 0, saves: 0, failedToOpen: 0, confirmed: 0, inFlight: 0, other: 0, saveErrors: 0 };
+      const failures: string[] = [];
+
+      for (let round = 0; round <= KILLS; round++) {
+        const running = await launch(profile);
+        try {
+          const context = running.browser.contexts()[0]!;
+          const page = await context.newPage();
+          await page.exposeFunction('trialReport', (kind: string, value: number, message?: string) => {
+            if (kind === 'start') inFlight = value;
+            else if (kind === 'done') {
+              confirmed = value;
+              figures.saves++;
+            }
+            else {
+              figures.saveErrors++;
+              failures.push(`round ${round}: save ${value} failed: ${message}`);
+            }
+          });
+          await page.goto(`${server.origin}/`);
+          await page.waitForSelector('html[data-lab-ready]', { state: 'attached' });
+          const opened = await page.evaluate(async () => {
+            const { lifecycle, backend, loadEngine } = window.lab;
+            const engine = await loadEngine();
+            const vault = new lifecycle.VaultLifecycle(engine, { hidden: () => false, onConflict: () => undefined });
+            try {
+              const started = await vault.start();
+              if (!started.openSilently) return { error: 'the vault asks for a passphrase' };
+              const opened = await vault.open({ auto: true });
+              if (opened === null) return { error: 'the open was overtaken' };
+              const container = backend.createLocalBackend(opened.session, vault.save);
+              const trial = (opened.prefs as { trial?: number }).trial ?? -1;
+              // About 130 kB of padding, so a write takes long enough for kills to land inside it.
+              const pad = Array.from(crypto.getRandomValues(new Uint8Array(65536)), (b) => b.toString(16).padStart(2, '0')).join('');
+              void (async () => {
+                for (let value = trial + 1; ; value++) {
+                  await window.trialReport('start', value);
+                  try {
+                    await container.savePrefs({ trial: value, pad });
+                  } catch (error) {
+                    await window.trialReport('error', value, (error as Error).message);
+                    return;
+                  }
+                  await window.trialReport('done', value);
+                }
+              })();
+              return { trial, hadVault: started.hasVault };
+            } catch (error) {
+              return { error: (error as Error).message };
+            }
+          });
+
+          if (round > 0) {
+            if ('error' in opened) {
+              figures.failedToOpen++;
+              failures.push(`round ${round}: ${opened.error}`);
+            } else if (opened.trial === confirmed) {
+              figures.confirmed++;
+            } else if (opened.trial === inFlight) {
+              figures.inFlight++;
+            } else {
+              figures.other++;
+              failures.push(`round ${round}: opened state ${opened.trial}, confirmed ${confirmed}, in flight ${inFlight}`);
+            }
+          } else if ('error' in opened) {
+            throw new Error(`the first start failed: ${opened.error}`);
+          }
+          if (opened.trial !== undefined) confirmed = inFlight = opened.trial;
+          if (round === KILLS) break;
+
+          if (round === 0) {
+            // The vault exists and one state is confirmed before the first kill.
+            const start = Date.now();
+            while (confirmed < 1 && Date.now() - start < 30000) await new Promise((r) => setTimeout(r, 20));
+          }
+          await new Promise((r) => setTimeout(r, Math.random() * MAX_DELAY_MS));
+        } finally {
+          await kill(running);
+          if (round < KILLS) figures.kills++;
+        }
+      }
+
+      console.log(`kill during save: ${JSON.stringify(figures)}`);
+      expect(failures).toEqual([]);
+      expect(figures.kills).toBe(KILLS);
+      expect(figures.failedToOpen + figures.other + figures.saveErrors).toBe(0);
+    },
+    Math.max(120000, KILLS * 30000),
+  );
+});

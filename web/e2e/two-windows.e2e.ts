@@ -1,0 +1,112 @@
+// Two windows: two pages on one profile make interleaved changes to the same
+// vault. Every change must either be stored, or be refused as a conflict with
+// the recovery offer on screen; at the end the vault holds exactly the changes
+// reported stored. TRIAL_CHANGES sets the changes per window (`make
+// trial-windows` runs the long trial); the test suite runs a short one.
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import type { Browser, BrowserContext, Page } from 'playwright-core';
+import { labDir, launchChromium, serveDist, type StaticServer } from './harness';
+
+const CHANGES = Number(process.env.TRIAL_CHANGES ?? 25);
+const CONFLICT = 'Another window changed this vault. Reload the saved version to continue.';
+
+/** A title of letters only, so quick add reads it as plain text. */
+function title(window: string, n: number): string {
+  const letters = n
+    .toString(26)
+    .split('')
+    .map((digit) => String.fromCharCode(97 + parseInt(digit, 26)))
+    .join('');
+  return `Change ${window} ${letters}`;
+}
+
+describe('two windows', () => {
+  let server: StaticServer;
+  let browser: Browser;
+  let context: BrowserContext;
+  const problems: string[] = [];
+
+  beforeAll(async () => {
+    server = await serveDist(labDir);
+    browser = await launchChromium();
+  });
+  afterAll(async () => {
+    await browser?.close();
+    await server?.close();
+  });
+  afterEach(async () => {
+    expect(problems).toEqual([]);
+    await context?.close();
+  });
+
+  async function openWindow(): Promise<Page> {
+    const page = await context.newPage();
+    page.on('console', (message) => {
+      if (message.type() === 'error') problems.push(message.text());
+    });
+    page.on('pageerror', (error) => problems.push(error.message));
+    await page.goto(`${server.origin}/root.html`);
+    await page.locator('[data-lab-unlocked]').waitFor();
+    return page;
+  }
+
+  it(
+    `stores or refuses as a conflict each of ${CHANGES} interleaved changes per window, losing none`,
+    async () => {
+      context = await browser.newContext({ viewport: { width: 1100, height: 760 } });
+      const first = await openWindow();
+      const windows: Record<string, Page> = { a: first, b: await openWindow() };
+      const order = [...Array<string>(CHANGES).fill('a'), ...Array<string>(CHANGES).fill('b')];
+      for (let i = order.length - 1; i > 0; i--) {
+        const j = Math.floor(Math.random() * (i + 1));
+        [order[i], order[j]] = [order[j]!, order[i]!];
+      }
+
+      const stored = new Set<string>();
+      const figures = { changes: 0, stored: 0, conflicts: 0, other: 0 };
+      const counts: Record<string, number> = { a: 0, b: 0 };
+      for (const name of order) {
+        const page = windows[name]!;
+        const text = title(name, counts[name]!++);
+        const outcome = await page.evaluate(async (text) => {
+          let message = '';
+          const result = await window.labServices!.dispatcher.dispatch(
+            'todo.add',
+            { text },
+            { onError: (error) => (message = error.message) },
+          );
+          return result ? 'stored' : message;
+        }, text);
+        figures.changes++;
+        if (figures.changes % 100 === 0) console.log(`two windows, so far: ${JSON.stringify(figures)}`);
+        if (outcome === 'stored') {
+          figures.stored++;
+          stored.add(text);
+          continue;
+        }
+        if (outcome !== CONFLICT) {
+          figures.other++;
+          throw new Error(`change ${text} failed: ${outcome}`);
+        }
+        // Refused: the window says so and offers recovery; the user reloads.
+        figures.conflicts++;
+        await page.getByText('This window is out of date. Your edits are still here.').waitFor();
+        await page.getByRole('button', { name: 'Review recovery options' }).click();
+        const recovery = page.getByRole('dialog', { name: 'A newer version is already saved' });
+        await recovery.getByRole('button', { name: 'Reload and discard unsaved edits' }).click();
+        await page.locator('[data-lab-unlocked]').waitFor();
+      }
+
+      // The vault as a third window opens it.
+      const reader = await openWindow();
+      const titles = await reader.evaluate(() => {
+        const document = window.labServices!.engine.call<{ recs: Array<{ id: string; title: string | null }> }>('engine.snapshot');
+        return document.recs.filter((rec) => rec.title?.startsWith('Change ')).map((rec) => rec.title);
+      });
+      console.log(`two windows: ${JSON.stringify(figures)}`);
+      expect(figures.stored + figures.conflicts).toBe(2 * CHANGES);
+      expect(titles.sort()).toEqual([...stored].sort());
+    },
+    Math.max(120000, CHANGES * 2 * 3000),
+  );
+});
