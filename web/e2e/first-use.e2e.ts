@@ -390,4 +390,16 @@ describe('inline rename', () => {
     await page.keyboard.press('ArrowUp');
     await expect.poll(() => focusedRow(page)).toBe('todo:r1');
   });
+
+  it('keeps focus on the project name renamed in the page header', async () => {
+    const page = await openApp('#/todos', [projectRecord('garden', 'Garden', 'green')]);
+    await page.evaluate(() => (location.hash = '#/todos/p/garden'));
+    await page.getByRole('button', { name: 'Name: Garden' }).click();
+    const input = page.locator('[data-page="todos"] header').getByRole('textbox', { name: 'Name' });
+    await input.fill('Back garden');
+    await input.press('Enter');
+    const renamed = page.getByRole('button', { name: 'Name: Back garden' });
+    await renamed.waitFor();
+    await expect.poll(() => renamed.evaluate((button) => button === document.activeElement)).toBe(true);
+  });
 });
