@@ -1,8 +1,9 @@
 import { defineConfig } from 'vite';
 import { svelte } from '@sveltejs/vite-plugin-svelte';
+import { checkLinkedFiles } from './tools/linked-files.ts';
 
 export default defineConfig({
-  plugins: [svelte()],
+  plugins: [svelte(), checkLinkedFiles()],
   build: {
     target: 'es2022',
     assetsDir: 'assets',

@@ -1,5 +1,6 @@
 import { defineConfig } from 'vite';
 import { svelte } from '@sveltejs/vite-plugin-svelte';
+import { checkLinkedFiles } from './tools/linked-files.ts';
 import { fileURLToPath } from 'node:url';
 
 // The end-to-end test lab: the page's modules on a page of their own, built
@@ -8,7 +9,7 @@ import { fileURLToPath } from 'node:url';
 // whole application with its services on the window.
 export default defineConfig({
   root: fileURLToPath(new URL('./e2e/lab', import.meta.url)),
-  plugins: [svelte()],
+  plugins: [svelte(), checkLinkedFiles()],
   build: {
     target: 'es2022',
     outDir: fileURLToPath(new URL('./dist-lab', import.meta.url)),

@@ -46,6 +46,16 @@ Json parseCaptureText(const std::string& line, const ops::TxContext& ctx) {
   return quickAddToJson(parseQuickAdd(line, ctx.today(), ctx.state().get()));
 }
 
+// Whether the capture line itself names a duration ("for 45 min"). The 30
+// minutes the parser gives a time without one are not a duration the user gave.
+bool capturedDuration(const Json& parsed) {
+  if (!parsed.contains("chips") || !parsed.at("chips").is_array()) return false;
+  for (const Json& chip : parsed.at("chips")) {
+    if (chip.is_object() && text(chip, "kind") == "duration") return true;
+  }
+  return false;
+}
+
 // Lays a parsed capture line over the list's defaults.
 void mergeCapture(Json& in, const Json& parsed) {
   in["text"] = parsed.contains("title") ? parsed.at("title") : Json("");
@@ -75,14 +85,18 @@ AddedTodo addTodo(ops::TxContext& ctx, const Json& args) {
   }
   Json in = args.contains("defaults") && args.at("defaults").is_object() ? args.at("defaults")
                                                                          : Json::object();
+  // A duration the caller gave: in the defaults or fields, or typed in the line.
+  bool explicitDuration = given(in, "duration");
   if (given(args, "text")) {
     if (!args.at("text").is_string()) ops::invalid("A todo can't be empty", "text");
-    mergeCapture(in, parseCaptureText(args.at("text").get<std::string>(), ctx));
+    const Json parsed = parseCaptureText(args.at("text").get<std::string>(), ctx);
+    mergeCapture(in, parsed);
+    explicitDuration = explicitDuration || capturedDuration(parsed);
   }
   if (args.contains("fields") && args.at("fields").is_object()) {
     for (const auto& [key, value] : args.at("fields").items()) in[key] = value;
+    if (given(args.at("fields"), "duration")) explicitDuration = true;
   }
-  const bool explicitDuration = given(in, "duration");
 
   const std::string title = trimText(in.contains("text") && in.at("text").is_string()
                                          ? in.at("text").get<std::string>()

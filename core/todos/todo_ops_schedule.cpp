@@ -66,6 +66,7 @@ Json plan(ops::TxContext& ctx, const Json& args) {
   if (durationArg != nullptr) duration = requireDuration(*durationArg);
 
   const Json view = makeTodoView(*todo);
+  const std::optional<std::int64_t> before = viewDuration(view);
   std::optional<std::string> time;
   if (timeArg != nullptr) {
     time = timeArg->get<std::string>();
@@ -86,7 +87,9 @@ Json plan(ops::TxContext& ctx, const Json& args) {
   const std::string today = ctx.today();
   ctx.log("planned", id, "Planned for " + shortDayLabel(*day, today) + (time ? " " + *time : ""));
   const std::string name = shortenForToast(kernel::stringField(view, "text"));
-  const bool range = durationArg != nullptr && time.has_value();
+  // The range shows only a duration the caller chose: re-sending the todo's
+  // own duration with a new day or time (as a field edit does) is not one.
+  const bool range = durationArg != nullptr && time.has_value() && duration != before;
   return todoToast("Planned " + name + " \u00b7 " + schedulePhrase(day, time, duration, range, today) +
                        shift.suffix,
                    name);

@@ -120,6 +120,10 @@ const AddCase kAdds[] = {
      "Added Dig \u00b7 Garden \u00b7 due Fri 13. 3."},
     {"TimedWithRangeAndReminder", {{"text", "Review tomorrow 14:00 for 1h remind 15m"}}, {{"duration", 60}},
      "Added Review \u00b7 tomorrow 14:00\u201315:00 \u00b7 reminder 13:45"},
+    {"TimeWithoutDurationShowsNoRange", {{"text", "Call mum tomorrow 18:00"}}, {{"duration", 30}},
+     "Added Call mum \u00b7 tomorrow 18:00"},
+    {"DurationInFieldsShowsARange", {{"text", "Call mum tomorrow 18:00"}, {"fields", {{"duration", 45}}}},
+     {{"duration", 45}}, "Added Call mum \u00b7 tomorrow 18:00\u201318:45"},
     {"LongTitleShortened", {{"text", "An extremely long title that keeps on going"}}, {},
      "Added An extremely long title that ke\u2026 \u00b7 no date"},
 };
@@ -220,6 +224,8 @@ const PlanCase kPlans[] = {
      "Unplanned Pack \u00b7 reminder removed"},
     {"ExplicitDurationShowsARange", "todo.plan", {{"id", "item:a"}, {"day", "2026-03-11"}, {"time", "10:00"}, {"duration", 45}},
      nullptr, "Planned Water plants \u00b7 tomorrow 10:00\u201310:45"},
+    {"ItsOwnDurationShowsNoRange", "todo.plan", {{"id", "item:timed"}, {"day", "2026-03-11"}, {"time", "18:00"}, {"duration", 60}},
+     {{{"key", "r1"}, {"at", "2026-03-11T17:50:00"}}}, "Planned Meeting \u00b7 tomorrow 18:00 \u00b7 reminder 17:50"},
 };
 INSTANTIATE_TEST_SUITE_P(Table, TodoPlan, ::testing::ValuesIn(kPlans),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -1,9 +1,10 @@
 // The preference store: one flat object saved inside the vault document,
-// read over defaults and written back whole on every change.
+// read over defaults and written back whole on every change. The colour
+// theme has no default here: a theme the user never chose follows the system
+// (see the vault root), so only the user's own choice is ever stored.
 import type { Prefs } from './types';
 
 export const PREF_DEFAULTS: Readonly<Prefs> = Object.freeze({
-  theme: 'dark',
   'sidebar.business': 'expanded',
   'sidebar.realestate': 'expanded',
   trees: {},

@@ -77,4 +77,15 @@ describe('preferences', () => {
     expect(saved).toEqual([{ ...PREF_DEFAULTS, theme: 'light', recent: ['#/todos'] }]);
     expect(prefs.failure()).toBeNull();
   });
+
+  it('never stores a theme the user did not choose', async () => {
+    const saved: Array<Record<string, unknown>> = [];
+    const prefs = createPrefStore({}, async (value) => {
+      saved.push(value);
+    });
+    await prefs.setPref('panes', { todosNav: { size: 240, collapsed: true } });
+    expect(saved).toHaveLength(1);
+    expect('theme' in saved[0]!).toBe(false);
+    expect(prefs.getPref('theme')).toBeUndefined();
+  });
 });

@@ -79,12 +79,14 @@ describe('root view state', () => {
   });
 
   it.each([
-    [{ theme: 'dark' }, 'dark'],
-    [{ theme: 'light' }, 'light'],
-    [{ theme: 'DARK' }, 'light'],
-    [{}, 'light'],
-  ])('reads the theme preference %o', (prefs, theme) => {
-    expect(themeFromPrefs(prefs)).toBe(theme);
+    [{ theme: 'dark' }, 'light', 'dark'],
+    [{ theme: 'light' }, 'dark', 'light'],
+    [{ theme: 'DARK' }, 'light', 'light'],
+    [{ theme: 'DARK' }, 'dark', 'dark'],
+    [{}, 'light', 'light'],
+    [{}, 'dark', 'dark'],
+  ] as const)('reads the theme preference %o over the system scheme %s', (prefs, system, theme) => {
+    expect(themeFromPrefs(prefs, system)).toBe(theme);
   });
 
   const key = { key: 'L', shiftKey: true, ctrlKey: true, metaKey: false, altKey: false };

@@ -76,8 +76,15 @@ export function restoreBlocked(state: RootState): boolean {
   return state.hasVault && !state.unlocked;
 }
 
-export function themeFromPrefs(prefs: Record<string, unknown>): Theme {
-  return prefs['theme'] === 'dark' ? 'dark' : 'light';
+/** The theme the user chose and stored, or null when none was chosen. */
+export function chosenTheme(prefs: Record<string, unknown>): Theme | null {
+  const value = prefs['theme'];
+  return value === 'dark' || value === 'light' ? value : null;
+}
+
+/** The stored choice, else the system's colour scheme. */
+export function themeFromPrefs(prefs: Record<string, unknown>, system: Theme): Theme {
+  return chosenTheme(prefs) ?? system;
 }
 
 /** Ctrl/⌘ + Shift + L, whatever the keyboard layout's case. */

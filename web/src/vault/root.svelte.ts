@@ -10,7 +10,7 @@ import { BACKUP_MEDIA_TYPE, backupFileName } from './backup-name';
 import { VaultError } from './crypto';
 import { fileNameOf, hostReport, type DownloadOutcome } from './download';
 import { VaultLifecycle, type OpenedVault } from './lifecycle';
-import { initialRootState, lockTriggersArmed, themeFromPrefs, type RootState, type Theme } from './root-state';
+import { chosenTheme, initialRootState, lockTriggersArmed, themeFromPrefs, type RootState, type Theme } from './root-state';
 
 export const MESSAGES = {
   storage: 'Cannot read your local vault. Storage may be unavailable.',
@@ -108,6 +108,11 @@ function backupNotice(outcome: DownloadOutcome): string | null {
   return null;
 }
 
+/** The system's colour scheme, which a theme the user never chose follows. */
+export function systemTheme(): Theme {
+  return typeof matchMedia === 'function' && matchMedia('(prefers-color-scheme: dark)').matches ? 'dark' : 'light';
+}
+
 function messageOf(error: unknown): string {
   return error instanceof Error ? error.message : typeof error === 'string' ? error : '';
 }
@@ -128,6 +133,8 @@ export class VaultRoot {
   private app: OpenedApp | null = null;
   /** An automatic open finished while the window was hidden; it runs again once visible. */
   private autoOpenWaiting = false;
+  /** The theme was switched by hand on the lock screen (not stored until a vault is open). */
+  private themeSwitchedLocked = false;
 
   constructor(
     private readonly engine: EngineClient,
@@ -191,7 +198,7 @@ export class VaultRoot {
   private mount(opened: OpenedVault): void {
     const s = this.state;
     s.protected = opened.protected;
-    this.applyTheme(themeFromPrefs(opened.prefs));
+    this.applyTheme(themeFromPrefs(opened.prefs, systemTheme()));
     this.app = buildServices({
       engine: this.engine,
       host: this.host,
@@ -502,6 +509,15 @@ export class VaultRoot {
     const next: Theme = this.state.theme === 'dark' ? 'light' : 'dark';
     this.applyTheme(next);
     if (this.state.unlocked) void this.app?.services.prefs.setPref('theme', next);
+    else this.themeSwitchedLocked = true;
+  }
+
+  /** The system's colour scheme changed: a theme the user never chose follows it. */
+  systemThemeChanged(theme: Theme): void {
+    const chosen = this.state.unlocked
+      ? this.app !== null && chosenTheme(this.app.services.prefs.stored()) !== null
+      : this.themeSwitchedLocked;
+    if (!chosen) this.applyTheme(theme);
   }
 
   commands(): VaultCommand[] {
