@@ -315,6 +315,16 @@ const std::vector<std::pair<std::string, Case>>& cases() {
        }},
       {"todos.counts, cached",
        [](benchmark::State& state, Bench& bench) { cached(state, bench, "todos.counts", {{"today", kToday}}); }},
+      {"todos.search, after a change",
+       [](benchmark::State& state, Bench& bench) {
+         const Json params = {{"text", "call ana"}};
+         bench.call("todos.search", params);
+         around(
+             state, [&] { return bench.change(); },
+             [&](const std::string&) { benchmark::DoNotOptimize(bench.call("todos.search", params)); }, [] {});
+       }},
+      {"todos.search, cached",
+       [](benchmark::State& state, Bench& bench) { cached(state, bench, "todos.search", {{"text", "call ana"}}); }},
       {"quickadd.parse",
        [](benchmark::State& state, Bench& bench) {
          int round = 0;

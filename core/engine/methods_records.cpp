@@ -1,5 +1,6 @@
 // Methods the relation picker reads: records found by a typed name, and the
-// titles and kinds of records it already knows by identifier (recent ones).
+// titles and kinds of records it already knows by identifier (recent ones);
+// and what the command palette finds by a typed text.
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "core/engine/params.h"
 #include "core/kernel/record.h"
 #include "core/kernel/op_error.h"
+#include "core/todos/palette_search.h"
 #include "core/todos/record_search.h"
 
 namespace nuvra::engine {
@@ -53,6 +55,18 @@ void registerRecordsMethods(MethodTable& table) {
       hits.push_back({{"id", hit.id}, {"title", hit.title}, {"kind", hit.kind}});
     }
     return hits;
+  });
+
+  table.add("todos.search", [](Engine& engine, const Json& params) -> Json {
+    const std::string text = requireString(params, "text");
+    Json out = Json::array();
+    for (const todos::PaletteEntry& entry : todos::paletteSearch(*engine.session().state(), text)) {
+      Json item = {{"kind", entry.kind}, {"key", entry.key}, {"title", entry.title}};
+      if (!entry.detail.empty()) item["detail"] = entry.detail;
+      if (!entry.route.empty()) item["route"] = entry.route;
+      out.push_back(std::move(item));
+    }
+    return out;
   });
 
   table.add("records.describe", [](Engine& engine, const Json& params) -> Json {

@@ -115,6 +115,8 @@ async function measureSize(size) {
   }
   repeat('todos.counts, after a change', rounds, () => change(), () => call('todos.counts', { today }));
   repeat('todos.counts, cached', rounds, null, () => call('todos.counts', { today }));
+  repeat('todos.search, after a change', rounds, () => change(), () => call('todos.search', { text: 'call ana' }));
+  repeat('todos.search, cached', rounds, null, () => call('todos.search', { text: 'call ana' }));
   repeat('quickadd.parse', rounds, null, (_, round) => call('quickadd.parse', { text: `Call Ana tomorrow 9:00 #home for ${round} min`, today }));
   const csv = csvText(500);
   repeat('csv.review 500 rows', 10, null, () => call('csv.review', { text: csv }));

@@ -3,6 +3,7 @@
 // shell draws them; views only call these.
 import type { MenuRequest } from './menu-model';
 import { OverlayStack } from './overlay-stack';
+import { captureTyping } from '../shell/app-shortcuts';
 import { keyChips } from './key-chips';
 import { placeTooltip } from './placement';
 
@@ -262,15 +263,13 @@ export class PickerHost {
     this.current = { request, serial: ++pickerSerial };
     this.#holder.set(() => this.close(), 'picker');
     this.#buffer = '';
-    const onKey = (event: KeyboardEvent) => {
-      if (event.ctrlKey || event.metaKey || event.altKey) return;
+    this.#stopBuffering = captureTyping((event) => {
+      if (event.ctrlKey || event.metaKey || event.altKey) return false;
       if (event.key === 'Backspace') this.#buffer = this.#buffer.slice(0, -1);
       else if ([...event.key].length === 1) this.#buffer += event.key;
-      else return;
-      event.preventDefault();
-    };
-    window.addEventListener('keydown', onKey, true);
-    this.#stopBuffering = () => window.removeEventListener('keydown', onKey, true);
+      else return false;
+      return true;
+    });
   }
 
   /** The field takes what was typed ahead; buffering stops. */

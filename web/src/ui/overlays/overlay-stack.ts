@@ -53,6 +53,11 @@ export class OverlayStack {
     return true;
   }
 
+  /** Whether a modal surface is showing: the palette, a dialog, a picker or a menu. */
+  modalOpen(): boolean {
+    return this.#entries.some((entry) => entry.rank >= OVERLAY_RANK.palette && entry.rank < OVERLAY_RANK.tooltip);
+  }
+
   get size(): number {
     return this.#entries.length;
   }

@@ -5,6 +5,7 @@
 import type { AppServices } from '../../app/services';
 import { appState, refreshClock } from '../../ops/app-state';
 import { announcer } from '../overlays/overlay-hosts.svelte';
+import { captureDialog } from './capture-flag.svelte';
 import { NavigationHistory } from './history';
 import {
   applyRailToggle,
@@ -95,6 +96,9 @@ export class ShellModel {
   readonly location: Location = $derived(locate(this.route));
   readonly sidebarShown: boolean = $derived(sidebarVisible(this.layout));
   readonly settingsOpen: boolean = $derived(this.layout.settingsOpen);
+  /** The command palette and the keyboard shortcuts dialog (never stored). */
+  paletteOpen = $state(false);
+  helpOpen = $state(false);
 
   #rightSerial = 0;
   #catalogRead = false;
@@ -327,6 +331,54 @@ export class ShellModel {
     } catch (error) {
       this.services.toasts.show(message(error), { tone: 'error' });
     }
+  }
+
+  /** Shows the projects sidebar and moves focus into it. */
+  focusSidebar(): void {
+    this.showSidebar();
+    this.closeSettings();
+    const focusIn = (tries: number) => {
+      const sidebar = document.querySelector<HTMLElement>('[data-sidebar]');
+      const target =
+        sidebar?.querySelector<HTMLElement>('[aria-current]:not([aria-current="false"]), a[href], button:not([disabled]), input') ??
+        null;
+      if (target !== null) target.focus();
+      else if (tries > 0) requestAnimationFrame(() => focusIn(tries - 1));
+    };
+    queueMicrotask(() => focusIn(3));
+  }
+
+  /** Counts requests to start a new project in the projects sidebar. */
+  newProjectRequest = $state(0);
+  /** The last request the sidebar took up. */
+  newProjectTaken = 0;
+
+  /** Shows the projects sidebar and starts a new project there. */
+  startNewProject(): void {
+    this.showSidebar();
+    this.closeSettings();
+    this.newProjectRequest++;
+  }
+
+  // The command palette and the shortcuts dialog.
+
+  openPalette(): void {
+    captureDialog.open = false;
+    this.helpOpen = false;
+    this.paletteOpen = true;
+  }
+
+  closePalette(): void {
+    this.paletteOpen = false;
+  }
+
+  openHelp(): void {
+    this.paletteOpen = false;
+    this.helpOpen = true;
+  }
+
+  closeHelp(): void {
+    this.helpOpen = false;
   }
 
   // Settings.
