@@ -148,6 +148,45 @@ INSTANTIATE_TEST_SUITE_P(
                  "reminder[9,15)⏰ 8.15=08:15 day[16,19)čet=2026-03-12"},
         LineCase{"Vsak dan vaje", "vaje", R"({"repeat":"daily"})", "repeat[0,8)Vsak dan=daily"}));
 
+// The lines the capture has always read, with their settled results. Newer
+// forms must leave every one of these exactly as it is.
+INSTANTIATE_TEST_SUITE_P(
+    Settled, QuickAddLineTest,
+    testing::Values(
+        LineCase{"Call Alex #home fri 17:00 remind 1h", "Call Alex",
+                 R"({"context":"place:home","day":"2026-03-13","time":"17:00","duration":30,"reminder":{"offset":-60}})",
+                 "context[10,15)#home=home day[16,19)fri=2026-03-13 time[20,25)17:00=17:00 reminder[26,35)remind 1h=-60"},
+        LineCase{"Pay rent due 1. 12.", "Pay rent", R"({"deadline":"2026-12-01"})",
+                 "deadline[9,19)due 1. 12.=2026-12-01"},
+        LineCase{"Standup every day 9:30", "Standup",
+                 R"({"day":"2026-03-10","time":"09:30","duration":30,"repeat":"daily"})",
+                 "repeat[8,17)every day=daily time[18,22)9:30=09:30"},
+        LineCase{"Review for 1,5 h tomorrow", "Review", R"({"day":"2026-03-11","duration":90})",
+                 "duration[7,16)for 1,5 h=90 day[17,25)tomorrow=2026-03-11"},
+        LineCase{"Dentist remind at 8:15 thu", "Dentist",
+                 R"({"day":"2026-03-12","reminder":{"at":"2026-03-12T08:15:00"}})",
+                 "reminder[8,22)remind at 8:15=08:15 day[23,26)thu=2026-03-12"},
+        LineCase{"Meet #unknowntag", "Meet #unknowntag", "{}", "unknown-tag[5,16)#unknowntag=unknowntag"},
+        LineCase{"Two tags #home #office", "Two tags #office", R"({"context":"place:home"})",
+                 "context[9,14)#home=home"},
+        LineCase{"9:30 10:00 sync", "10:00 sync", R"({"day":"2026-03-10","time":"09:30","duration":30})",
+                 "time[0,4)9:30=09:30"},
+        LineCase{"note: idea for a talk", "idea for a talk", "{}", "", "[]", "note"},
+        LineCase{"Run every days", "Run every days", "{}", ""},
+        LineCase{"Lunch 12.30", "Lunch 12.30", "{}", ""},
+        LineCase{"Call \"fri\"", "Call \"fri\"", "{}", ""},
+        LineCase{"Call fri", "Call", R"({"day":"2026-03-13"})", "day[5,8)fri=2026-03-13"},
+        LineCase{"Ship tue", "Ship", R"({"day":"2026-03-17"})", "day[5,8)tue=2026-03-17"},
+        LineCase{"Plan next week", "Plan", R"({"day":"2026-03-16"})", "day[5,14)next week=2026-03-16"},
+        LineCase{"Renew +3d", "Renew", R"({"day":"2026-03-13"})", "day[6,9)+3d=2026-03-13"},
+        LineCase{"Renew +2w", "Renew", R"({"day":"2026-03-24"})", "day[6,9)+2w=2026-03-24"},
+        LineCase{"Trip 1.11.2027", "Trip", R"({"day":"2027-11-01"})", "day[5,14)1.11.2027=2027-11-01"},
+        LineCase{"Trip 1. 3.", "Trip", R"({"day":"2027-03-01"})", "day[5,10)1. 3.=2027-03-01"},
+        LineCase{"Trip 2026-03-20", "Trip", R"({"day":"2026-03-20"})", "day[5,15)2026-03-20=2026-03-20"},
+        LineCase{"Call tom yesterday weekend", "Call tom yesterday weekend", "{}", ""},
+        LineCase{"Vsak teden jutri", "", R"({"day":"2026-03-11","repeat":"weekly"})",
+                 "repeat[0,10)Vsak teden=weekly day[11,16)jutri=2026-03-11"}));
+
 TEST(QuickAdd, SuggestsOnePersonByShortNameOrHandle) {
   const kernel::StatePtr state = sampleState();
   const struct {
