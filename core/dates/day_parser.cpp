@@ -110,6 +110,13 @@ std::optional<DayMonth> numericDayMonth(std::string_view text) {
 
 }  // namespace
 
+int monthOfName(std::string_view lowered) {
+  for (const auto& entry : kMonthNames) {
+    if (entry.name == lowered) return entry.number;
+  }
+  return -1;
+}
+
 int weekdayOfName(std::string_view lowered) {
   for (const auto& entry : kWeekdayNames) {
     if (entry.name == lowered) return entry.number;

@@ -27,6 +27,10 @@ std::optional<std::string> parseMonth(std::string_view text, std::string_view to
 // English or Slovenian ("fri", "petek", "čet"); -1 when it is none.
 int weekdayOfName(std::string_view lowered);
 
+// Month number (1..12) of a lower-case month name as the month parser reads
+// it ("jan", "januar", "okt"); -1 when it is none.
+int monthOfName(std::string_view lowered);
+
 // The next given weekday strictly after today (the same weekday gives a week later).
 std::string nextWeekday(std::string_view today, int weekday);
 

@@ -38,6 +38,76 @@ bool compactNumericDay(std::string_view w, int* day, int* month, std::optional<i
   return true;
 }
 
+// The step of "in 3 days" / "čez 3 dni": 'd', 'w' or 'm', or 0 for none.
+char relativeUnit(std::string_view w) {
+  static constexpr std::string_view kDays[] = {"day", "days", "dan", "dni", "dneva", "dnevi"};
+  static constexpr std::string_view kWeeks[] = {"week", "weeks", "teden", "tedna", "tedne", "tednov", "tedni"};
+  static constexpr std::string_view kMonths[] = {"month",  "months",  "mesec",  "meseca",
+                                                 "mesece", "mesecev", "meseci"};
+  for (const std::string_view unit : kDays) {
+    if (w == unit) return 'd';
+  }
+  for (const std::string_view unit : kWeeks) {
+    if (w == unit) return 'w';
+  }
+  for (const std::string_view unit : kMonths) {
+    if (w == unit) return 'm';
+  }
+  return 0;
+}
+
+// A weekday after "next" or "naslednji": the names the day parser knows and
+// the Slovenian accusatives ("naslednjo sredo").
+int weekdayAfterNext(std::string_view w) {
+  if (w == "sredo") return 3;
+  if (w == "soboto") return 6;
+  if (w == "nedeljo") return 0;
+  return weekdayOfName(w);
+}
+
+// Slovenian month names in the genitive, as dates are written ("15. januarja").
+int genitiveMonth(std::string_view w) {
+  static constexpr std::string_view kNames[] = {"januarja", "februarja", "marca",    "aprila",
+                                                "maja",     "junija",    "julija",   "avgusta",
+                                                "septembra", "oktobra",  "novembra", "decembra"};
+  for (int i = 0; i < 12; ++i) {
+    if (w == kNames[i]) return i + 1;
+  }
+  return -1;
+}
+
+// A month name with an optional full stop or comma after it ("jan.", "jan,").
+int monthWord(std::string_view w, bool genitiveToo) {
+  if (!w.empty() && (w.back() == '.' || w.back() == ',')) w.remove_suffix(1);
+  const int month = monthOfName(w);
+  if (month > 0 || !genitiveToo) return month;
+  return genitiveMonth(w);
+}
+
+// The English ordinal ending of a number: 1st, 2nd, 3rd, 11th, 22nd.
+std::string_view ordinalSuffix(int n) {
+  if (n % 100 >= 11 && n % 100 <= 13) return "th";
+  switch (n % 10) {
+    case 1: return "st";
+    case 2: return "nd";
+    case 3: return "rd";
+    default: return "th";
+  }
+}
+
+// A day of the month written "15", "15.", "15th", "1st" or "15," (which
+// marks may follow depends on the order); 0 when it is none.
+int dayNumberWord(std::string_view w, bool dotToo, bool commaToo) {
+  if (!w.empty() && ((dotToo && w.back() == '.') || (commaToo && w.back() == ','))) w.remove_suffix(1);
+  std::size_t digits = 0;
+  while (digits < w.size() && isDigit(w[digits])) ++digits;
+  if (digits == 0 || digits > 2) return 0;
+  const int day = digitsValue(w.substr(0, digits));
+  const std::string_view suffix = w.substr(digits);
+  if (!suffix.empty() && suffix != ordinalSuffix(day)) return 0;
+  return day;
+}
+
 DayReading reading(std::string day, const std::vector<TextWord>& words, std::size_t at,
                    std::size_t count) {
   const TextWord& first = words[at];
@@ -94,9 +164,48 @@ std::optional<DayReading> readDayAt(const std::vector<TextWord>& words, std::siz
   if (w == "next" && at + 1 < words.size() && date_text::lower(words[at + 1].text) == "week") {
     return reading(addDays(mondayOf(today), 7), words, at, 2);
   }
+  if ((w == "next" || w == "naslednji" || w == "naslednjo" || w == "prihodnji" || w == "prihodnjo") &&
+      at + 1 < words.size()) {
+    const std::string after = date_text::lower(words[at + 1].text);
+    const int weekday = weekdayAfterNext(after);
+    // The named day of next week; "naslednji teden" is next week's Monday.
+    if (weekday >= 0 || (after == "teden" && w != "next")) {
+      const int fromMonday = weekday < 0 ? 0 : (weekday + 6) % 7;
+      return reading(addDays(mondayOf(today), 7 + fromMonday), words, at, 2);
+    }
+  }
+  if ((w == "in" || w == "\xC4\x8D" "ez" || w == "cez") && at + 2 < words.size() &&
+      isDigits(words[at + 1].text, 1, 3)) {
+    const int n = digitsValue(words[at + 1].text);
+    const char unit = relativeUnit(date_text::lower(words[at + 2].text));
+    if (n > 0 && unit != 0) {
+      std::string found = unit == 'm' ? addMonths(today, n) : addDays(today, unit == 'w' ? 7 * n : n);
+      return reading(std::move(found), words, at, 3);
+    }
+  }
   int day = 0;
   int month = 0;
   std::optional<int> year;
+  if (at + 1 < words.size()) {
+    // "15 jan", "15. januarja", "1st may 2027", "jan 15", "jan 15, 2027".
+    const std::string next = date_text::lower(words[at + 1].text);
+    const bool dayFirst = (day = dayNumberWord(w, true, false)) > 0 && (month = monthWord(next, true)) > 0;
+    const bool monthFirst = !dayFirst && (month = monthWord(w, false)) > 0 &&
+                            (day = dayNumberWord(next, false, true)) > 0;
+    if (dayFirst || monthFirst) {
+      std::size_t used = 2;
+      if (at + 2 < words.size() && isDigits(words[at + 2].text, 4, 4)) {
+        year = digitsValue(words[at + 2].text);
+        used = 3;
+      }
+      if (std::optional<std::string> found = placeDayMonth(day, month, year, today, near)) {
+        return reading(std::move(*found), words, at, used);
+      }
+      return std::nullopt;
+    }
+    day = 0;
+    month = 0;
+  }
   if (compactNumericDay(w, &day, &month, &year)) {
     if (std::optional<std::string> found = placeDayMonth(day, month, year, today, near)) {
       return reading(std::move(*found), words, at, 1);

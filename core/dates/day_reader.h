@@ -34,7 +34,9 @@ struct DayReading {
 
 // Reads a day starting at words[at]: "today", "danes", "tomorrow", "jutri",
 // a weekday name, "+3d"/"+2w", "next week", "1.11." or "1.11.2027", "1." "11."
-// ["2027"], or a real YYYY-MM-DD. Shortcuts such as "tom" or "weekend" are
+// ["2027"], or a real YYYY-MM-DD; "in 3 days" / "čez 2 tedna" (days, weeks,
+// months), "next fri" / "naslednji petek" (that day of next week), and a day
+// with a month name ("15 jan", "jan 15", "15. januarja", optional year). Shortcuts such as "tom" or "weekend" are
 // left to whole fields, since in running text they are more often words.
 std::optional<DayReading> readDayAt(const std::vector<TextWord>& words, std::size_t at,
                                     std::string_view today,

@@ -73,6 +73,49 @@ TEST(DayReader, NearDayPlacesDayAndMonth) {
   EXPECT_EQ(readDayAt(words, 1, kTue)->day, "2027-03-01");
 }
 
+TEST(DayReader, ReadsRelativeAndNamedDays) {
+  const std::vector<ReadCase> cases = {
+      {"Call in 3 days", 1, "2026-03-13", 3, 5, 9},
+      {"Call in 1 week", 1, "2026-03-17", 3, 5, 9},
+      {"Call IN 2 Months", 1, "2026-05-10", 3, 5, 11},
+      {"Kli\xC4\x8D" "i \xC4\x8D" "ez 5 tednov", 1, "2026-04-14", 3, 7, 13},
+      {"Kli\xC4\x8D" "i cez 1 mesec", 1, "2026-04-10", 3, 7, 11},
+      {"Call next tue", 1, "2026-03-17", 2, 5, 8},
+      {"Call next sunday", 1, "2026-03-22", 2, 5, 11},
+      {"Klic naslednji teden", 1, "2026-03-16", 2, 5, 15},
+      {"Klic prihodnjo soboto", 1, "2026-03-21", 2, 5, 16},
+      {"Trip 1st feb", 1, "2027-02-01", 2, 5, 7},
+      {"Trip feb. 28", 1, "2027-02-28", 2, 5, 7},
+      {"Trip 3 December 2026", 1, "2026-12-03", 3, 5, 15},
+      {"Trip 10 mar", 1, "2026-03-10", 2, 5, 6},
+      {"Izlet 2. maja", 1, "2026-05-02", 2, 6, 7},
+      // Not days: no count, a count of nothing, hours, a month name before a
+      // genitive, a day that does not exist, "next" with a month.
+      {"Call in 0 days", 1, std::nullopt},
+      {"Call in 1000 days", 1, std::nullopt},
+      {"Call in 3 hours", 1, std::nullopt},
+      {"Call in days", 1, std::nullopt},
+      {"Call Maja 15", 1, std::nullopt},
+      {"Trip 30 feb", 1, std::nullopt},
+      {"Trip 1th feb", 1, std::nullopt},
+      {"Call next teden", 1, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text + " @" + std::to_string(c.at));
+    const std::optional<DayReading> got = readDayAt(splitWords(c.text), c.at, kTue);
+    ASSERT_EQ(got.has_value(), c.day.has_value());
+    if (!got) continue;
+    EXPECT_EQ(got->day, *c.day);
+    EXPECT_EQ(got->words, c.words);
+    EXPECT_EQ(got->offset, c.offset);
+    EXPECT_EQ(got->length, c.length);
+  }
+  // A month later from the 31st is the last day of the shorter month.
+  EXPECT_EQ(readDayAt(splitWords("in 1 month"), 0, "2026-01-31")->day, "2026-02-28");
+  // A named day without a year goes to the year nearest the near Day.
+  EXPECT_EQ(readDayAt(splitWords("1 mar"), 0, kTue, std::string_view(kTue))->day, "2026-03-01");
+}
+
 TEST(DayReader, ReportsUtf16PositionsForTheHighlight) {
   struct Case {
     std::string text;

@@ -13,6 +13,7 @@
 #include "core/dates/calendar.h"
 #include "core/dates/day_parser.h"
 #include "core/dates/day_reader.h"
+#include "core/todos/repeat.h"
 #include "core/todos/todo_model.h"
 
 namespace nuvra::todos {
@@ -145,6 +146,80 @@ std::optional<std::string> repeatOfWord(std::string_view word) {
   if (oneOf(word, {"month", "monthly", "mesec"})) return "monthly";
   if (oneOf(word, {"year", "yearly", "leto"})) return "yearly";
   return std::nullopt;
+}
+
+// A repeat unit word. Singular words (and "weekday") stand alone after
+// "every"; after a number any form of the unit does ("3 days", "2 tedna").
+std::optional<RepeatUnit> repeatUnitOfWord(std::string_view word, bool pluralToo) {
+  struct UnitWord {
+    std::string_view word;
+    RepeatUnit unit;
+    bool plural;
+  };
+  static constexpr UnitWord kWords[] = {
+      {"day", RepeatUnit::kDay, false},          {"dan", RepeatUnit::kDay, false},
+      {"days", RepeatUnit::kDay, true},          {"dni", RepeatUnit::kDay, true},
+      {"dneva", RepeatUnit::kDay, true},         {"dnevi", RepeatUnit::kDay, true},
+      {"week", RepeatUnit::kWeek, false},        {"teden", RepeatUnit::kWeek, false},
+      {"weeks", RepeatUnit::kWeek, true},        {"tedna", RepeatUnit::kWeek, true},
+      {"tedne", RepeatUnit::kWeek, true},        {"tednov", RepeatUnit::kWeek, true},
+      {"month", RepeatUnit::kMonth, false},      {"mesec", RepeatUnit::kMonth, false},
+      {"months", RepeatUnit::kMonth, true},      {"meseca", RepeatUnit::kMonth, true},
+      {"mesece", RepeatUnit::kMonth, true},      {"mesecev", RepeatUnit::kMonth, true},
+      {"year", RepeatUnit::kYear, false},        {"leto", RepeatUnit::kYear, false},
+      {"years", RepeatUnit::kYear, true},        {"leti", RepeatUnit::kYear, true},
+      {"leta", RepeatUnit::kYear, true},         {"let", RepeatUnit::kYear, true},
+      {"weekday", RepeatUnit::kWeekdays, false}, {"delavnik", RepeatUnit::kWeekdays, false},
+      {"weekdays", RepeatUnit::kWeekdays, true}, {"delavnika", RepeatUnit::kWeekdays, true},
+      {"delavnike", RepeatUnit::kWeekdays, true}, {"delavnikov", RepeatUnit::kWeekdays, true},
+  };
+  for (const UnitWord& entry : kWords) {
+    if (entry.word == word && (pluralToo || !entry.plural)) return entry.unit;
+  }
+  return std::nullopt;
+}
+
+// A weekday a repeat falls on: the full names in both languages (Slovenian
+// also in the accusative, "vsako sredo") and the English short names. The
+// Slovenian short names are left out: "every pet" is English.
+int repeatWeekdayOfWord(std::string_view word) {
+  if (word == "sredo") return 3;
+  if (word == "soboto") return 6;
+  if (word == "nedeljo") return 0;
+  if (oneOf(word, {"pon", "tor", "sre", "\xC4\x8D" "et", "cet", "pet", "sob", "ned"})) return -1;
+  return weekdayOfName(word);
+}
+
+// The English ordinal ending of a number: 1st, 2nd, 3rd, 11th, 22nd.
+std::string_view ordinalSuffix(int n) {
+  if (n % 100 >= 11 && n % 100 <= 13) return "th";
+  switch (n % 10) {
+    case 1: return "st";
+    case 2: return "nd";
+    case 3: return "rd";
+    default: return "th";
+  }
+}
+
+// A day of the month a monthly repeat is anchored to: "1st", "15th", "15"
+// or, in Slovenian, "15."; 0 when it is none.
+int anchorDayOfWord(std::string_view word, bool slovenian) {
+  std::size_t digits = 0;
+  while (digits < word.size() && isAsciiDigit(static_cast<unsigned char>(word[digits]))) ++digits;
+  if (digits == 0 || digits > 2) return 0;
+  const int day = std::stoi(std::string(word.substr(0, digits)));
+  const std::string_view suffix = word.substr(digits);
+  const bool fits = slovenian ? suffix == "." : suffix.empty() || suffix == ordinalSuffix(day);
+  if (!fits) return 0;
+  return day >= 1 && day <= 31 ? day : 0;
+}
+
+// The anchored day of the month of `day`'s month, clamped to its length.
+std::string anchoredDay(std::string_view day, int anchor) {
+  const std::string last = lastOfMonth(day);
+  if (anchor == kLastDayAnchor) return last;
+  const int length = std::stoi(last.substr(8, 2));
+  return addDays(firstOfMonth(day), std::min(anchor, length) - 1);
 }
 
 bool isArchivedRecord(const Json& record) {
@@ -322,6 +397,7 @@ class Reader {
         return;
       }
     }
+    if (readRepeat(i)) return;
     if (oneOf(w, {"every", "vsak", "vsako", "vsaki"}) && i + 1 < words_.size()) {
       if (const std::optional<std::string> repeat = repeatOfWord(lowered_[i + 1])) {
         result_.repeat = repeat;
@@ -342,6 +418,126 @@ class Reader {
         addChip("day", i, i + day->words - 1, day->day);
       }
     }
+  }
+
+  // The repeats beyond the preset words: "every monday", "every weekday",
+  // "every 3 days", "every other week", "every month on the 1st", "every last
+  // day of the month", and their Slovenian forms ("vsak ponedeljek", "vsak
+  // delavnik", "vsaka 2 tedna", "vsak drugi teden", "vsak mesec 15.", "vsak
+  // zadnji dan v mesecu"). A weekday or an anchor also gives the first day.
+  bool readRepeat(std::size_t i) {
+    const std::string& w = lowered_[i];
+    const bool english = w == "every";
+    const bool slovenian = oneOf(w, {"vsak", "vsako", "vsaki", "vsaka", "vsake", "vsakih"});
+    if (!english && !slovenian) return false;
+    const bool numberOnly = oneOf(w, {"vsaka", "vsake", "vsakih"});
+    std::size_t at = i + 1;
+    auto word = [&](std::size_t k) -> std::string_view {
+      return k < lowered_.size() ? std::string_view(lowered_[k]) : std::string_view();
+    };
+    RepeatRule rule;
+    std::optional<std::string> firstDay;
+    bool counted = false;
+    const std::string_view count = word(at);
+    if (!count.empty() && count.size() <= 3 &&
+        std::all_of(count.begin(), count.end(), [](char c) { return isAsciiDigit(static_cast<unsigned char>(c)); })) {
+      rule.interval = std::stoi(std::string(count));
+      counted = true;
+      ++at;
+    } else if (numberOnly) {
+      return false;
+    } else if (english ? word(at) == "other" : oneOf(word(at), {"drugi", "drugo", "druga"})) {
+      rule.interval = 2;
+      ++at;
+    }
+    if (rule.interval < 1 || rule.interval > 365) return false;
+    std::size_t last = at;
+    if (const std::optional<RepeatUnit> unit = repeatUnitOfWord(word(at), counted)) {
+      rule.unit = *unit;
+      if (rule.unit == RepeatUnit::kMonth) {
+        // "month on the 1st", "month on the last day", "mesec 15.", "mesec zadnji dan".
+        std::size_t k = at + 1;
+        if (english && word(k) == "on") {
+          ++k;
+          if (word(k) == "the") ++k;
+        } else if (!english && word(k) == "na") {
+          ++k;
+        }
+        const bool introduced = k > at + 1;
+        if (english ? (introduced && word(k) == "last") : word(k) == "zadnji") {
+          rule.anchor = kLastDayAnchor;
+          last = k;
+          if (word(k + 1) == (english ? "day" : "dan")) ++last;
+        } else if (const int anchor = anchorDayOfWord(word(k), !english);
+                   anchor > 0 && (english ? introduced : !numericMonthFollows(k))) {
+          rule.anchor = anchor;
+          last = k;
+          if (!english && word(k + 1) == "dan") ++last;
+        }
+      }
+      if (rule.unit == RepeatUnit::kWeekdays && !result_.day) {
+        const int weekday = weekdayOf(today_);
+        if (weekday == 0 || weekday == 6) firstDay = nextWeekday(today_, 1);
+      }
+    } else if (const int weekday = repeatWeekdayOfWord(word(at)); weekday >= 0 && !counted) {
+      rule.unit = RepeatUnit::kWeek;
+      firstDay = addDays(today_, (weekday - weekdayOf(today_) + 7) % 7);
+    } else if (rule.interval == 1 && !counted) {
+      // "every 1st of the month", "every last day of the month", "vsak 15. v
+      // mesecu", "vsak zadnji dan v mesecu".
+      std::size_t k = at;
+      int anchor = -1;
+      if (english ? word(k) == "last" : word(k) == "zadnji") {
+        anchor = kLastDayAnchor;
+        if (word(k + 1) == (english ? "day" : "dan")) ++k;
+      } else if (const int day = anchorDayOfWord(word(k), !english); day > 0) {
+        anchor = day;
+        if (!english && word(k + 1) == "dan") ++k;
+      }
+      if (anchor < 0) return false;
+      if (english && word(k + 1) == "of" && oneOf(word(k + 2), {"the", "each", "every"}) && word(k + 3) == "month") {
+        last = k + 3;
+      } else if (english && word(k + 1) == "of" && word(k + 2) == "month") {
+        last = k + 2;
+      } else if (!english && word(k + 1) == "v" && word(k + 2) == "mesecu") {
+        last = k + 2;
+      } else {
+        return false;
+      }
+      rule.unit = RepeatUnit::kMonth;
+      rule.anchor = anchor;
+    } else {
+      return false;
+    }
+    if (rule.anchor) {
+      const std::string thisMonth = anchoredDay(today_, *rule.anchor);
+      firstDay = thisMonth >= today_ ? thisMonth : anchoredDay(addMonths(firstOfMonth(today_), 1), *rule.anchor);
+    }
+    const std::string written = writtenRule(rule);
+    result_.repeat = written;
+    if (firstDay) repeatDay_ = firstDay;
+    addChip("repeat", i, last, written);
+    return true;
+  }
+
+  // "mesec 1. 12." is a monthly repeat and a day, not an anchor.
+  bool numericMonthFollows(std::size_t k) const {
+    const std::optional<DayReading> day = readDayAt(words_, k, today_);
+    return day && day->words > 1;
+  }
+
+  // A rule as the repeat rules store it: the preset word where there is one.
+  static std::string writtenRule(const RepeatRule& rule) {
+    if (rule.interval == 1 && !rule.anchor) {
+      switch (rule.unit) {
+        case RepeatUnit::kDay: return "daily";
+        case RepeatUnit::kWeek: return "weekly";
+        case RepeatUnit::kMonth: return "monthly";
+        case RepeatUnit::kYear: return "yearly";
+        case RepeatUnit::kWeekdays: return "weekdays";
+      }
+    }
+    return writeRepeatRule(rule);
   }
 
   bool readReminder(std::size_t i) {
@@ -365,6 +561,7 @@ class Reader {
   }
 
   void finish() {
+    if (!result_.day && repeatDay_) result_.day = repeatDay_;
     if (reminderTime_) {
       result_.reminder = Reminder{result_.day.value_or(today_) + "T" + *reminderTime_ + ":00", std::nullopt};
     }
@@ -426,6 +623,7 @@ class Reader {
   std::vector<std::string> lowered_;
   std::vector<bool> used_;
   std::optional<std::string> reminderTime_;
+  std::optional<std::string> repeatDay_;  // the first day a weekday or anchored repeat falls on
   QuickAddResult result_;
 };
 

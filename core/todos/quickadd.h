@@ -49,7 +49,7 @@ struct QuickAddResult {
   std::optional<std::int64_t> duration;  // minutes
   std::optional<Reminder> reminder;
   std::optional<std::string> deadline;
-  std::optional<std::string> repeat;  // a preset key
+  std::optional<std::string> repeat;  // a rule string: a preset word or "nuvra:" and a rule
   std::optional<QuickAddSuggestion> suggestion;
 };
 

@@ -148,6 +148,147 @@ INSTANTIATE_TEST_SUITE_P(
                  "reminder[9,15)⏰ 8.15=08:15 day[16,19)čet=2026-03-12"},
         LineCase{"Vsak dan vaje", "vaje", R"({"repeat":"daily"})", "repeat[0,8)Vsak dan=daily"}));
 
+// The lines the capture has always read, with their settled results. Newer
+// forms must leave every one of these exactly as it is.
+INSTANTIATE_TEST_SUITE_P(
+    Settled, QuickAddLineTest,
+    testing::Values(
+        LineCase{"Call Alex #home fri 17:00 remind 1h", "Call Alex",
+                 R"({"context":"place:home","day":"2026-03-13","time":"17:00","duration":30,"reminder":{"offset":-60}})",
+                 "context[10,15)#home=home day[16,19)fri=2026-03-13 time[20,25)17:00=17:00 reminder[26,35)remind 1h=-60"},
+        LineCase{"Pay rent due 1. 12.", "Pay rent", R"({"deadline":"2026-12-01"})",
+                 "deadline[9,19)due 1. 12.=2026-12-01"},
+        LineCase{"Standup every day 9:30", "Standup",
+                 R"({"day":"2026-03-10","time":"09:30","duration":30,"repeat":"daily"})",
+                 "repeat[8,17)every day=daily time[18,22)9:30=09:30"},
+        LineCase{"Review for 1,5 h tomorrow", "Review", R"({"day":"2026-03-11","duration":90})",
+                 "duration[7,16)for 1,5 h=90 day[17,25)tomorrow=2026-03-11"},
+        LineCase{"Dentist remind at 8:15 thu", "Dentist",
+                 R"({"day":"2026-03-12","reminder":{"at":"2026-03-12T08:15:00"}})",
+                 "reminder[8,22)remind at 8:15=08:15 day[23,26)thu=2026-03-12"},
+        LineCase{"Meet #unknowntag", "Meet #unknowntag", "{}", "unknown-tag[5,16)#unknowntag=unknowntag"},
+        LineCase{"Two tags #home #office", "Two tags #office", R"({"context":"place:home"})",
+                 "context[9,14)#home=home"},
+        LineCase{"9:30 10:00 sync", "10:00 sync", R"({"day":"2026-03-10","time":"09:30","duration":30})",
+                 "time[0,4)9:30=09:30"},
+        LineCase{"note: idea for a talk", "idea for a talk", "{}", "", "[]", "note"},
+        LineCase{"Run every days", "Run every days", "{}", ""},
+        LineCase{"Lunch 12.30", "Lunch 12.30", "{}", ""},
+        LineCase{"Call \"fri\"", "Call \"fri\"", "{}", ""},
+        LineCase{"Call fri", "Call", R"({"day":"2026-03-13"})", "day[5,8)fri=2026-03-13"},
+        LineCase{"Ship tue", "Ship", R"({"day":"2026-03-17"})", "day[5,8)tue=2026-03-17"},
+        LineCase{"Plan next week", "Plan", R"({"day":"2026-03-16"})", "day[5,14)next week=2026-03-16"},
+        LineCase{"Renew +3d", "Renew", R"({"day":"2026-03-13"})", "day[6,9)+3d=2026-03-13"},
+        LineCase{"Renew +2w", "Renew", R"({"day":"2026-03-24"})", "day[6,9)+2w=2026-03-24"},
+        LineCase{"Trip 1.11.2027", "Trip", R"({"day":"2027-11-01"})", "day[5,14)1.11.2027=2027-11-01"},
+        LineCase{"Trip 1. 3.", "Trip", R"({"day":"2027-03-01"})", "day[5,10)1. 3.=2027-03-01"},
+        LineCase{"Trip 2026-03-20", "Trip", R"({"day":"2026-03-20"})", "day[5,15)2026-03-20=2026-03-20"},
+        LineCase{"Call tom yesterday weekend", "Call tom yesterday weekend", "{}", ""},
+        LineCase{"Vsak teden jutri", "", R"({"day":"2026-03-11","repeat":"weekly"})",
+                 "repeat[0,10)Vsak teden=weekly day[11,16)jutri=2026-03-11"}));
+
+// Repeats beyond the preset words and the relative and named days.
+INSTANTIATE_TEST_SUITE_P(
+    RepeatsAndDays, QuickAddLineTest,
+    testing::Values(
+        LineCase{"Write report every monday 9:00", "Write report",
+                 R"({"day":"2026-03-16","time":"09:00","duration":30,"repeat":"weekly"})",
+                 "repeat[13,25)every monday=weekly time[26,30)9:00=09:00"},
+        LineCase{"Yoga every tuesday", "Yoga", R"({"day":"2026-03-10","repeat":"weekly"})",
+                 "repeat[5,18)every tuesday=weekly"},
+        LineCase{"Gym every mon 20. 3.", "Gym", R"({"day":"2026-03-20","repeat":"weekly"})",
+                 "repeat[4,13)every mon=weekly day[14,20)20. 3.=2026-03-20"},
+        LineCase{"Standup every weekday", "Standup", R"({"repeat":"weekdays"})",
+                 "repeat[8,21)every weekday=weekdays"},
+        LineCase{"Water plants every 3 days", "Water plants",
+                 R"({"repeat":"nuvra:{\"unit\":\"day\",\"interval\":3,\"basis\":\"schedule\"}"})",
+                 "repeat[13,25)every 3 days=nuvra:{\"unit\":\"day\",\"interval\":3,\"basis\":\"schedule\"}"},
+        LineCase{"Sync every 1 week", "Sync", R"({"repeat":"weekly"})", "repeat[5,17)every 1 week=weekly"},
+        LineCase{"Review every other week", "Review",
+                 R"({"repeat":"nuvra:{\"unit\":\"week\",\"interval\":2,\"basis\":\"schedule\"}"})",
+                 "repeat[7,23)every other week=nuvra:{\"unit\":\"week\",\"interval\":2,\"basis\":\"schedule\"}"},
+        LineCase{"Lunch every other friday", "Lunch",
+                 R"({"day":"2026-03-13","repeat":"nuvra:{\"unit\":\"week\",\"interval\":2,\"basis\":\"schedule\"}"})",
+                 "repeat[6,24)every other friday=nuvra:{\"unit\":\"week\",\"interval\":2,\"basis\":\"schedule\"}"},
+        LineCase{"Pay rent every month on the 1st", "Pay rent",
+                 R"({"day":"2026-04-01","repeat":"nuvra:{\"unit\":\"month\",\"interval\":1,\"basis\":\"schedule\",\"anchor\":1}"})",
+                 "repeat[9,31)every month on the 1st=nuvra:{\"unit\":\"month\",\"interval\":1,\"basis\":\"schedule\",\"anchor\":1}"},
+        LineCase{"Backup every 2 months on the 31st", "Backup",
+                 R"({"day":"2026-03-31","repeat":"nuvra:{\"unit\":\"month\",\"interval\":2,\"basis\":\"schedule\",\"anchor\":31}"})",
+                 "repeat[7,33)every 2 months on the 31st=nuvra:{\"unit\":\"month\",\"interval\":2,\"basis\":\"schedule\",\"anchor\":31}"},
+        LineCase{"Invoice every month on the 10th", "Invoice",
+                 R"({"day":"2026-03-10","repeat":"nuvra:{\"unit\":\"month\",\"interval\":1,\"basis\":\"schedule\",\"anchor\":10}"})",
+                 "repeat[8,31)every month on the 10th=nuvra:{\"unit\":\"month\",\"interval\":1,\"basis\":\"schedule\",\"anchor\":10}"},
+        LineCase{"Taxes every last day of the month", "Taxes",
+                 R"({"day":"2026-03-31","repeat":"nuvra:{\"unit\":\"month\",\"interval\":1,\"basis\":\"schedule\",\"anchor\":\"last\"}"})",
+                 "repeat[6,33)every last day of the month=nuvra:{\"unit\":\"month\",\"interval\":1,\"basis\":\"schedule\",\"anchor\":\"last\"}"},
+        LineCase{"Call in 2 weeks", "Call", R"({"day":"2026-03-24"})", "day[5,15)in 2 weeks=2026-03-24"},
+        LineCase{"Call in 1 month", "Call", R"({"day":"2026-04-10"})", "day[5,15)in 1 month=2026-04-10"},
+        LineCase{"Renew due in 10 days", "Renew", R"({"deadline":"2026-03-20"})",
+                 "deadline[6,20)due in 10 days=2026-03-20"},
+        LineCase{"Call next fri", "Call", R"({"day":"2026-03-20"})", "day[5,13)next fri=2026-03-20"},
+        LineCase{"Call next monday", "Call", R"({"day":"2026-03-16"})", "day[5,16)next monday=2026-03-16"},
+        LineCase{"Trip 15 jan", "Trip", R"({"day":"2027-01-15"})", "day[5,11)15 jan=2027-01-15"},
+        LineCase{"Trip jan 15, 2028 pack", "Trip pack", R"({"day":"2028-01-15"})", "day[5,17)jan 15, 2028=2028-01-15"},
+        LineCase{"Trip 20th March", "Trip", R"({"day":"2026-03-20"})", "day[5,15)20th March=2026-03-20"},
+        LineCase{"Trip 31 feb", "Trip 31 feb", "{}", ""},
+        LineCase{"Follow up on the call yesterday", "Follow up on the call yesterday", "{}", ""}));
+
+INSTANTIATE_TEST_SUITE_P(
+    RepeatsAndDaysSlovenian, QuickAddLineTest,
+    testing::Values(
+        LineCase{"Poročilo vsak ponedeljek 9:00", "Poročilo",
+                 R"({"day":"2026-03-16","time":"09:00","duration":30,"repeat":"weekly"})",
+                 "repeat[9,24)vsak ponedeljek=weekly time[25,29)9:00=09:00"},
+        LineCase{"Vsako sredo joga", "joga", R"({"day":"2026-03-11","repeat":"weekly"})",
+                 "repeat[0,11)Vsako sredo=weekly"},
+        LineCase{"Sestanek vsak delavnik", "Sestanek", R"({"repeat":"weekdays"})",
+                 "repeat[9,22)vsak delavnik=weekdays"},
+        LineCase{"Zalivaj vsake 3 dni", "Zalivaj",
+                 R"({"repeat":"nuvra:{\"unit\":\"day\",\"interval\":3,\"basis\":\"schedule\"}"})",
+                 "repeat[8,19)vsake 3 dni=nuvra:{\"unit\":\"day\",\"interval\":3,\"basis\":\"schedule\"}"},
+        LineCase{"Poročilo vsaka 2 tedna", "Poročilo",
+                 R"({"repeat":"nuvra:{\"unit\":\"week\",\"interval\":2,\"basis\":\"schedule\"}"})",
+                 "repeat[9,22)vsaka 2 tedna=nuvra:{\"unit\":\"week\",\"interval\":2,\"basis\":\"schedule\"}"},
+        LineCase{"Tek vsak drugi dan", "Tek",
+                 R"({"repeat":"nuvra:{\"unit\":\"day\",\"interval\":2,\"basis\":\"schedule\"}"})",
+                 "repeat[4,18)vsak drugi dan=nuvra:{\"unit\":\"day\",\"interval\":2,\"basis\":\"schedule\"}"},
+        LineCase{"Najemnina vsak mesec 5.", "Najemnina",
+                 R"({"day":"2026-04-05","repeat":"nuvra:{\"unit\":\"month\",\"interval\":1,\"basis\":\"schedule\",\"anchor\":5}"})",
+                 "repeat[10,23)vsak mesec 5.=nuvra:{\"unit\":\"month\",\"interval\":1,\"basis\":\"schedule\",\"anchor\":5}"},
+        LineCase{"Najemnina vsak zadnji dan v mesecu", "Najemnina",
+                 R"({"day":"2026-03-31","repeat":"nuvra:{\"unit\":\"month\",\"interval\":1,\"basis\":\"schedule\",\"anchor\":\"last\"}"})",
+                 "repeat[10,34)vsak zadnji dan v mesecu=nuvra:{\"unit\":\"month\",\"interval\":1,\"basis\":\"schedule\",\"anchor\":\"last\"}"},
+        LineCase{"Najemnina vsak mesec 1. 12.", "Najemnina", R"({"day":"2026-12-01","repeat":"monthly"})",
+                 "repeat[10,20)vsak mesec=monthly day[21,27)1. 12.=2026-12-01"},
+        LineCase{"Kliči čez 3 dni", "Kliči", R"({"day":"2026-03-13"})", "day[6,15)čez 3 dni=2026-03-13"},
+        LineCase{"Kliči cez 2 tedna", "Kliči", R"({"day":"2026-03-24"})", "day[6,17)cez 2 tedna=2026-03-24"},
+        LineCase{"Kliči čez 2 meseca", "Kliči", R"({"day":"2026-05-10"})", "day[6,18)čez 2 meseca=2026-05-10"},
+        LineCase{"Sestanek naslednji petek", "Sestanek", R"({"day":"2026-03-20"})",
+                 "day[9,24)naslednji petek=2026-03-20"},
+        LineCase{"Sestanek naslednjo sredo", "Sestanek", R"({"day":"2026-03-18"})",
+                 "day[9,24)naslednjo sredo=2026-03-18"},
+        LineCase{"Izlet 15. januarja", "Izlet", R"({"day":"2027-01-15"})", "day[6,18)15. januarja=2027-01-15"},
+        LineCase{"Izlet 20. marec 2027", "Izlet", R"({"day":"2027-03-20"})", "day[6,20)20. marec 2027=2027-03-20"},
+        LineCase{"Kliči včeraj", "Kliči včeraj", "{}", ""}));
+
+// Titles that merely hold "every", "in", "next" or a number keep their words.
+INSTANTIATE_TEST_SUITE_P(
+    OrdinaryWords, QuickAddLineTest,
+    testing::Values(LineCase{"Read every book on the list", "Read every book on the list", "{}", ""},
+                    LineCase{"Check in with Ana", "Check in with Ana", "{}", ""},
+                    LineCase{"Sleep in 3 rooms", "Sleep in 3 rooms", "{}", ""},
+                    LineCase{"Stretch every 2 hours", "Stretch every 2 hours", "{}", ""},
+                    LineCase{"Thank every other guest", "Thank every other guest", "{}", ""},
+                    LineCase{"Walk every dog", "Walk every dog", "{}", ""},
+                    LineCase{"Test every 400 days", "Test every 400 days", "{}", ""},
+                    LineCase{"Praise every 15th visitor", "Praise every 15th visitor", "{}", ""},
+                    LineCase{"Plan the next step", "Plan the next step", "{}", ""},
+                    LineCase{"Buy 3 days of food", "Buy 3 days of food", "{}", ""},
+                    LineCase{"Pozdravi vsakega drugega", "Pozdravi vsakega drugega", "{}", ""},
+                    LineCase{"Vsak drugi človek", "Vsak drugi človek", "{}", ""},
+                    LineCase{"Pokliči vsake toliko", "Pokliči vsake toliko", "{}", ""}));
+
 TEST(QuickAdd, SuggestsOnePersonByShortNameOrHandle) {
   const kernel::StatePtr state = sampleState();
   const struct {
@@ -200,6 +341,25 @@ TEST(QuickAdd, TakesChipsBackAndAcceptsSuggestions) {
   EXPECT_EQ(takeBackChip(line, reminded.chips[0].start, reminded.chips[0].end), "Meet \"remind 1h before\"");
   EXPECT_EQ(parseQuickAdd("Meet \"remind 1h before\"", kToday, state.get()).title, "Meet \"remind 1h before\"");
   EXPECT_EQ(takeBackChip("ab", 5, 9), "ab\"\"");
+}
+
+TEST(QuickAdd, TakingBackARepeatKeepsItsWordsAndItsDay) {
+  const std::string text = "Write report every monday 9:00";
+  const QuickAddResult first = parseQuickAdd(text, kToday, nullptr);
+  ASSERT_EQ(first.chips.size(), 2u);
+  const std::string back = takeBackChip(text, first.chips[0].start, first.chips[0].end);
+  EXPECT_EQ(back, "Write report \"every monday\" 9:00");
+  const QuickAddResult second = parseQuickAdd(back, kToday, nullptr);
+  EXPECT_EQ(second.title, "Write report \"every monday\"");
+  EXPECT_FALSE(second.repeat.has_value());
+  EXPECT_EQ(second.day, std::optional<std::string>(kToday));
+}
+
+TEST(QuickAdd, AWeekdayRepeatStartsOnTheComingWorkingDayFromAWeekend) {
+  // 2026-03-14 is a Saturday; the series starts on Monday.
+  const QuickAddResult result = parseQuickAdd("Standup every weekday", "2026-03-14", nullptr);
+  EXPECT_EQ(result.repeat, std::optional<std::string>("weekdays"));
+  EXPECT_EQ(result.day, std::optional<std::string>("2026-03-16"));
 }
 
 TEST(QuickAdd, TheOlderRecordWinsASharedTag) {

@@ -277,8 +277,14 @@ std::vector<std::string> previewOccurrences(std::optional<std::string_view> day,
 std::string describeRepeat(const RepeatRule& rule) {
   std::string text = rule.interval == 1 ? "Every" : "Every " + std::to_string(rule.interval);
   text += " ";
-  text += repeatUnitName(rule.unit);
-  if (rule.interval > 1 && rule.unit != RepeatUnit::kWeekdays) text += "s";
+  // Units read like nouns: "Every day", "Every 2 days", "Every weekday",
+  // "Every 2 weekdays" (the stored unit word is already plural).
+  if (rule.unit == RepeatUnit::kWeekdays) {
+    text += rule.interval == 1 ? "weekday" : "weekdays";
+  } else {
+    text += repeatUnitName(rule.unit);
+    if (rule.interval > 1) text += "s";
+  }
   if (rule.anchor && *rule.anchor == kLastDayAnchor) text += " \u00b7 last day";
   if (rule.basis == RepeatBasis::kCompletion) text += " after completion";
   if (rule.remaining) text += " \u00b7 " + std::to_string(*rule.remaining) + " left";

@@ -204,7 +204,7 @@ TEST(RepeatDescribe, DescribesRules) {
       {"", "Never"},
       {"daily", "Every day"},
       {"weekly", "Every week"},
-      {"weekdays", "Every weekdays"},
+      {"weekdays", "Every weekday"},
       {rule(R"({"unit":"weekdays","interval":2,"basis":"schedule"})"), "Every 2 weekdays"},
       {rule(R"({"unit":"week","interval":2,"basis":"schedule","remaining":3})"), "Every 2 weeks \u00b7 3 left"},
       {rule(R"({"unit":"month","interval":1,"basis":"completion","anchor":"last"})"),

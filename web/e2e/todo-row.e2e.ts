@@ -5,6 +5,7 @@ import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
 import { launchChromium, openWatchedPage, serveDist, type StaticServer, type WatchedPage } from './harness';
 import { routeLab, runOperations } from './todo-row-lab';
+import { dayFrom, storedRecords } from './todos-page-vault';
 
 let server: StaticServer;
 let browser: Browser;
@@ -81,6 +82,34 @@ describe('quick-add field', () => {
     await expect.poll(() => field.inputValue()).toBe('');
     await visit(page, '#/todos/inbox');
     await row(page, 'Water "fri"').waitFor();
+  });
+
+  it('reads a weekly repeat on a named weekday with a time, and completing the todo plans the next week', async () => {
+    const page = await openApp('#/todos/today', false);
+    const field = page.getByRole('textbox', { name: 'Add a todo' });
+    await field.fill('Write report every monday 9:00');
+    await expect.poll(() => chipLabels(page)).toEqual(['Every week', expect.stringMatching(/ 09:00$/), '30 min']);
+    await field.press('Enter');
+    await expect.poll(() => field.inputValue()).toBe('');
+
+    // The coming Monday (today on a Monday), at 09:00, repeating weekly.
+    const monday = dayFrom((8 - new Date().getDay()) % 7);
+    const nextMonday = dayFrom(((8 - new Date().getDay()) % 7) + 7);
+    type Stored = { title?: string; task?: { day?: string; repeat?: string; done?: string | null }; time?: { start?: string } };
+    const reports = async () =>
+      ((await storedRecords(page)) as Stored[])
+        .filter((record) => record.title === 'Write report')
+        .map((record) => [record.task?.day, record.time?.start, record.task?.repeat, record.task?.done ? 'done' : 'open']);
+    await expect.poll(reports, { timeout: 15_000 }).toEqual([[monday, `${monday}T09:00:00`, 'weekly', 'open']]);
+
+    await visit(page, '#/todos');
+    await row(page, 'Write report').getByRole('checkbox', { name: 'Done' }).click();
+    await expect
+      .poll(async () => (await reports()).sort((a, b) => String(a[0]).localeCompare(String(b[0]))), { timeout: 15_000 })
+      .toEqual([
+        [monday, `${monday}T09:00:00`, 'weekly', 'done'],
+        [nextMonday, `${nextMonday}T09:00:00`, 'weekly', 'open'],
+      ]);
   });
 
   it('clears with Escape and leaves an empty field with the next Escape', async () => {

@@ -136,3 +136,33 @@ export async function seedVault(page: Page, records: readonly Record<string, unk
   await page.reload();
   await page.waitForSelector('[data-page="todos"]');
 }
+
+/** The records of the stored vault of the page's origin, decrypted with the device key. */
+export async function storedRecords(page: Page): Promise<Record<string, unknown>[]> {
+  return page.evaluate(async () => {
+    const db = await new Promise<IDBDatabase>((resolve, reject) => {
+      const request = indexedDB.open('nuvra-todo-v1', 1);
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+    const get = (key: string) =>
+      new Promise<unknown>((resolve, reject) => {
+        const request = db.transaction('vault', 'readonly').objectStore('vault').get(key);
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => reject(request.error);
+      });
+    const access = (await get('device-access')) as { key: CryptoKey };
+    const envelope = JSON.parse((await get('current')) as string) as Record<string, string | number>;
+    db.close();
+    const decode = (text: string) => Uint8Array.from(atob(text), (char) => char.charCodeAt(0));
+    const additionalData = new TextEncoder().encode(
+      `nuvra:v1:${envelope.app}:${envelope.kdf}:${envelope.iterations}:${envelope.salt}`,
+    );
+    const plaintext = await crypto.subtle.decrypt(
+      { name: 'AES-GCM', iv: decode(String(envelope.iv)), additionalData },
+      access.key,
+      decode(String(envelope.ciphertext)),
+    );
+    return (JSON.parse(new TextDecoder().decode(plaintext)) as { recs: Record<string, unknown>[] }).recs;
+  });
+}

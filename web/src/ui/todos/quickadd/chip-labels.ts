@@ -15,6 +15,14 @@ export function engineChipLabels(engine: EngineClient, today: string, catalog: (
   return {
     shortDay: (day) => label('shortDay', day),
     dayTimeWord: (day, time) => label('dayTime', day === null ? { time } : { day, time }),
+    repeat(rule) {
+      try {
+        engine.call('repeat.parse', { rule });
+        return engine.call<string>('repeat.describe', { rule });
+      } catch {
+        return '';
+      }
+    },
     context(id) {
       const held = catalog();
       if (held === null) return null;

@@ -38,6 +38,12 @@ describe('chips of real parses', () => {
     ['Meet #unknowntag', {}, ['#unknowntag ?']],
     ['Lunch 12.30', { day: '2026-03-11' }, ['Tomorrow']],
     ['Dentist remind at 8:15 thu', {}, ['Remind 08:15', 'Thu 12. 3.']],
+    ['Write report every monday 9:00', { day: today }, ['Every week', 'Mon 09:00', '30 min']],
+    ['Standup every weekday', {}, ['Every weekday']],
+    ['Water plants every 3 days', {}, ['Every 3 days']],
+    ['Zalivaj vsaka 2 tedna', {}, ['Every 2 weeks']],
+    ['Taxes every last day of the month', {}, ['Every month · last day']],
+    ['Call in 2 weeks', { day: today }, ['Tue 24. 3.']],
   ])('%s', (text, defaults, labels) => {
     expect(labelsOf(text, defaults)).toEqual(labels);
   });

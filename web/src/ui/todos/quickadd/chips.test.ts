@@ -17,6 +17,7 @@ const labels: ChipLabels = {
   dayTimeWord: (day, time) => `word(${day ?? '-'} ${time})`,
   context: (id) =>
     id === 'place:home' ? { title: 'Home', color: null } : id === 'project:garden' ? { title: 'Garden', color: 'teal' } : null,
+  repeat: (rule) => ({ daily: 'Every day', weekly: 'Every week', monthly: 'Every month', yearly: 'Every year' })[rule] ?? '',
 };
 
 function parse(chips: ParseChip[], rest: Partial<ParseResult> = {}): ParseResult {

@@ -52,6 +52,8 @@ export interface ChipLabels {
   dayTimeWord(day: string | null, time: string): string;
   /** A project's or place's title and colour, or null when unknown. */
   context(id: string): { readonly title: string; readonly color: string | null } | null;
+  /** The description of a repeat rule ("Every 2 weeks"), or '' for a rule that cannot be read. */
+  repeat(rule: string): string;
 }
 
 export type ShownChip =
@@ -72,12 +74,6 @@ export type ShownChip =
     }
   | { readonly source: 'duration'; readonly key: string; readonly label: string; readonly spoken: string; readonly color: null };
 
-const REPEAT_LABELS: Readonly<Record<string, string>> = {
-  daily: 'Every day',
-  weekly: 'Every week',
-  monthly: 'Every month',
-  yearly: 'Every year',
-};
 
 const text = (value: unknown): string | null => (typeof value === 'string' && value !== '' ? value : null);
 
@@ -146,7 +142,7 @@ function parseLabel(chip: ParseChip, parse: ParseResult, hasDayChip: boolean, da
     case 'deadline':
       return chip.value === undefined ? '' : `Due ${labels.shortDay(chip.value)}`;
     case 'repeat':
-      return chip.value === undefined ? '' : (REPEAT_LABELS[chip.value] ?? '');
+      return chip.value === undefined ? '' : labels.repeat(chip.value);
     case 'unknown-tag':
       return chip.value === undefined ? '' : `#${chip.value} ?`;
     default:
