@@ -18,7 +18,7 @@ const MAX_DELAY_MS = 1500;
 
 declare global {
   interface Window {
-    trialReport(kind: 'start' | 'done' | 'error', value: number, message?: string): Promise<void>;
+    trialReport(kind: 'opened' | 'start' | 'done' | 'error', value: number, message?: string): Promise<void>;
   }
 }
 
@@ -102,12 +102,17 @@ describe('kill during save', () => {
       const failures: string[] = [];
 
       for (let round = 0; round <= KILLS; round++) {
+        // What the vault may hold now: the page's reports before the kill.
+        const lastConfirmed = confirmed;
+        const lastInFlight = inFlight;
         const running = await launch(profile);
         try {
           const context = running.browser.contexts()[0]!;
           const page = await context.newPage();
           await page.exposeFunction('trialReport', (kind: string, value: number, message?: string) => {
-            if (kind === 'start') inFlight = value;
+            // Reports come through one channel, in the order the page made them.
+            if (kind === 'opened') confirmed = inFlight = value;
+            else if (kind === 'start') inFlight = value;
             else if (kind === 'done') {
               confirmed = value;
               figures.saves++;
@@ -132,6 +137,7 @@ describe('kill during save', () => {
               const trial = (opened.prefs as { trial?: number }).trial ?? -1;
               // About 130 kB of padding, so a write takes long enough for kills to land inside it.
               const pad = Array.from(crypto.getRandomValues(new Uint8Array(65536)), (b) => b.toString(16).padStart(2, '0')).join('');
+              await window.trialReport('opened', trial);
               void (async () => {
                 for (let value = trial + 1; ; value++) {
                   await window.trialReport('start', value);
@@ -154,18 +160,17 @@ describe('kill during save', () => {
             if ('error' in opened) {
               figures.failedToOpen++;
               failures.push(`round ${round}: ${opened.error}`);
-            } else if (opened.trial === confirmed) {
+            } else if (opened.trial === lastConfirmed) {
               figures.confirmed++;
-            } else if (opened.trial === inFlight) {
+            } else if (opened.trial === lastInFlight) {
               figures.inFlight++;
             } else {
               figures.other++;
-              failures.push(`round ${round}: opened state ${opened.trial}, confirmed ${confirmed}, in flight ${inFlight}`);
+              failures.push(`round ${round}: opened state ${opened.trial}, confirmed ${lastConfirmed}, in flight ${lastInFlight}`);
             }
           } else if ('error' in opened) {
             throw new Error(`the first start failed: ${opened.error}`);
           }
-          if (opened.trial !== undefined) confirmed = inFlight = opened.trial;
           if (round === KILLS) break;
 
           if (round === 0) {
