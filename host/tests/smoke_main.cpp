@@ -60,7 +60,7 @@ class Driver {
 
  private:
   void Check(const std::string& name, bool ok, const std::string& detail) {
-    std::cout << (ok ? "ok - " : "not ok - ") << name << (ok || detail.empty() ? "" : ": " + detail) << "\n";
+    std::cout << (ok ? "ok - " : "not ok - ") << name << (ok || detail.empty() ? "" : ": " + detail) << std::endl;
     if (!ok) ++failures_;
   }
 
@@ -518,11 +518,14 @@ class Driver {
         Check("two downloads of one name are both kept, under distinct names, and reported saved", ok, detail);
         // A downloads folder that cannot be made (a file stands in its place):
         // the page hears that nothing was saved.
-        std::filesystem::rename(folder, folder + ".kept");
+        std::error_code ignored;
+        std::filesystem::create_directories(folder, ignored);
+        std::filesystem::rename(folder, folder + ".kept", ignored);
         std::ofstream(folder) << "not a folder";
         Download("probe.nuvra", 1, [this, next, folder](const std::string& result) {
-          std::filesystem::remove(folder);
-          std::filesystem::rename(folder + ".kept", folder);
+          std::error_code ignored;
+          std::filesystem::remove(folder, ignored);
+          std::filesystem::rename(folder + ".kept", folder, ignored);
           const Json reports = Json::parse(result, nullptr, false);
           const bool refused = reports.is_array() && reports.size() == 1 && reports[0].is_object() &&
                                reports[0].value("saved", true) == false &&
