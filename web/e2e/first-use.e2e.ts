@@ -3,14 +3,15 @@
 // widths, the files the page links, the add and plan toasts, and focus after
 // an inline rename.
 import { mkdir } from 'node:fs/promises';
+import { join } from 'node:path';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import type { Browser, BrowserContext, Page } from 'playwright-core';
 import { distDir, labDir, launchChromium, serveDist, type StaticServer } from './harness';
 import { seedVault, todoRecord, projectRecord, type SeedTodo } from './todos-page-vault';
 
 const PASSPHRASE = 'correct horse battery staple';
-/** Screenshots looked at by hand; outside the repository. */
-const SHOTS_DIR = process.env.YOXA_SHOTS_DIR ?? '/work/shots';
+/** Screenshots looked at by hand (shots/ is not kept in the repository; YOXA_SHOTS_DIR puts them elsewhere). */
+const SHOTS_DIR = process.env.YOXA_SHOTS_DIR ?? new URL('../../shots/', import.meta.url).pathname;
 
 let app: StaticServer;
 let lab: StaticServer;
@@ -276,7 +277,7 @@ describe('page header', () => {
 
     // The case that was seen: Today at 1280 px shows its whole title.
     await mkdir(SHOTS_DIR, { recursive: true });
-    await page.screenshot({ path: `${SHOTS_DIR}/today-1280-right-panel.png` });
+    await page.screenshot({ path: join(SHOTS_DIR, 'today-1280-right-panel.png') });
     const today = await measureHeader(page, 'Today');
     expect(today.text).toMatch(/^Today · \S+ /);
     expect(today).toMatchObject({ nameShown: true, titleShown: true, wrapped: [], controlsInLine: true });
