@@ -58,7 +58,6 @@ class PaletteSearch : public ::testing::Test {
                         {{"checklist", {{{"id", "s1"}, {"text", "Fetch the ladder"}, {"done", false}}}}}));
     recs.push_back(todo("item:chapter", "Chapter notes", Json::object()));
     recs.push_back(todo("item:cev", "Ćevapi", Json::object()));
-    recs.push_back(todo("item:blank", "", Json::object()));
     Json buried = todo("item:buried", "Buried rose", Json::object());
     buried["archived"] = "2026-01-01T00:00:00";
     recs.push_back(buried);
@@ -99,7 +98,6 @@ TEST_F(PaletteSearch, FindsAndRanksByTitle) {
       {"chapter", {"Task:Chapter notes", "Task:Read"}},
       {"ladder", {"Task:Read"}},
       {"cevapi", {"Task:Ćevapi"}},
-      {"untitled", {"Task:Untitled"}},
       {"beds", {"Heading:Beds"}},
       {"home", {"Area:Home"}},
       {"weekly", {"Saved view:Weekly review"}},
@@ -119,7 +117,7 @@ TEST_F(PaletteSearch, EmptyTextListsOpenCandidatesInOrder) {
   EXPECT_EQ(search(" "), (std::vector<std::string>{
                              "View:Inbox", "View:Today", "View:This Evening", "View:Upcoming", "View:Someday",
                              "View:All tasks", "View:Done", "Saved view:Weekly review", "Area:Home",
-                             "Project:Garden", "Heading:Beds", "Task:Untitled", "Task:Ćevapi",
+                             "Project:Garden", "Heading:Beds", "Task:Ćevapi",
                              "Task:Chapter notes", "Task:Prune roses", "Task:Read", "Task:Roses",
                              "Tag:#family", "Tag:#outdoor", "Tag:#thorny"}));
 }

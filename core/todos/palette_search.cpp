@@ -29,19 +29,25 @@ struct TodoText {
   std::vector<std::string> tags;
 };
 
-// A candidate other than a todo, or a todo with its per-record text.
+// A candidate: a view, saved view, area, project, heading or tag with its
+// entry, or a todo read through what its record yields (no per-state copies:
+// the index is rebuilt on every state).
 struct Candidate {
-  PaletteEntry entry;  // for todos: kind, key, route and detail only
+  PaletteEntry entry;  // not for todos
   std::string folded;
   std::string foldedDetail;
   std::string collation;
   std::shared_ptr<const TodoText> todo;
+  std::shared_ptr<const TodoInfo> info;                  // todos
+  const std::pair<std::string, std::string>* project = nullptr;  // todos: title and folded title
   std::shared_ptr<const std::string> notes;  // folded, todos with notes only
   bool done = false;
 };
 
 struct PaletteIndex {
   std::vector<Candidate> candidates;
+  // Project titles and their folded forms by identifier; candidates point here.
+  std::unordered_map<std::string, std::pair<std::string, std::string>> projects;
 };
 
 // encodeURIComponent: everything but letters, digits and -_.!~*'() escaped.
@@ -141,9 +147,8 @@ const PaletteIndex& paletteIndex(const kernel::State& state) {
       for (const std::string& tag : list) tags.insert(tag);
     };
     for (const Area& area : organisation.areas) addTags(area.tags);
-    std::unordered_map<std::string, std::string> projectTitles;
     for (const ListContext& project : listContexts(state).projects) {
-      projectTitles.emplace(project.id, project.label);
+      index.projects.emplace(project.id, std::pair{project.label, kernel::foldText(project.label)});
       out.push_back(plain("Project", project.id, project.label, "", "#/todos/p/" + encodeComponent(project.slug)));
       if (const ProjectSettings* settings = organisation.project(project.id); settings != nullptr) {
         addTags(settings->tags);
@@ -153,33 +158,28 @@ const PaletteIndex& paletteIndex(const kernel::State& state) {
         }
       }
     }
-    const auto projectTitle = [&](const std::string& id) -> std::string {
-      if (id.empty()) return {};
-      const auto found = projectTitles.find(id);
-      if (found != projectTitles.end()) return found->second;
-      const kernel::RecordPtr record = state.record(id);
-      std::string title = record && kernel::stringField(*record, "type") == "project" ? kernel::displayTitle(record.get()) : "";
-      projectTitles.emplace(id, title);
-      return title;
+    const auto projectOf = [&](const std::string& id) -> const std::pair<std::string, std::string>* {
+      if (id.empty()) return nullptr;
+      auto found = index.projects.find(id);
+      if (found == index.projects.end()) {
+        const kernel::RecordPtr record = state.record(id);
+        const bool project = record && kernel::stringField(*record, "type") == "project";
+        std::string title = project ? kernel::displayTitle(record.get()) : std::string();
+        std::string folded = kernel::foldText(title);
+        found = index.projects.emplace(id, std::pair{std::move(title), std::move(folded)}).first;
+      }
+      return found->second.first.empty() ? nullptr : &found->second;
     };
 
-    std::unordered_map<std::string, std::string> foldedProjects;
+    out.reserve(out.size() + todoIndex(state).size());
     for (const TodoEntry& todo : todoIndex(state)) {
       const TodoFacts& facts = todo.info->facts;
       if (facts.archived) continue;
       Candidate candidate;
       candidate.todo = todoText(todo.record);
+      candidate.info = todo.info;
       candidate.done = facts.isDone();
-      candidate.entry.kind = candidate.done ? "Completed task" : "Task";
-      candidate.entry.key = facts.id;
-      candidate.entry.route = "#/todos/" + encodeComponent(facts.id);
-      candidate.entry.detail = projectTitle(facts.project);
-      if (!candidate.entry.detail.empty()) {
-        auto folded = foldedProjects.find(facts.project);
-        if (folded == foldedProjects.end())
-          folded = foldedProjects.emplace(facts.project, kernel::foldText(candidate.entry.detail)).first;
-        candidate.foldedDetail = folded->second;
-      }
+      candidate.project = projectOf(facts.project);
       if (const kernel::BodyPtr* body = state.bodies().find(facts.id); body != nullptr && *body && !(*body)->text.empty())
         candidate.notes = foldedNotes(*body);
       addTags(candidate.todo->tags);
@@ -200,16 +200,22 @@ const std::string& collationOf(const Candidate& candidate) {
   return candidate.todo ? candidate.todo->collation : candidate.collation;
 }
 
+const std::string& keyOf(const Candidate& candidate) {
+  return candidate.info ? candidate.info->facts.id : candidate.entry.key;
+}
+
 PaletteEntry entryOf(const Candidate& candidate) {
-  PaletteEntry entry = candidate.entry;
-  if (candidate.todo) entry.title = candidate.todo->title;
-  return entry;
+  if (!candidate.todo) return candidate.entry;
+  const std::string& id = candidate.info->facts.id;
+  return {candidate.done ? "Completed task" : "Task", id, candidate.todo->title,
+          candidate.project ? candidate.project->first : std::string(), "#/todos/" + encodeComponent(id)};
 }
 
 bool matches(const Candidate& candidate, const std::vector<std::string>& words) {
+  const std::string& detail = candidate.project ? candidate.project->second : candidate.foldedDetail;
   return std::all_of(words.begin(), words.end(), [&](const std::string& word) {
     if (foldedOf(candidate).find(word) != std::string::npos) return true;
-    if (candidate.foldedDetail.find(word) != std::string::npos) return true;
+    if (detail.find(word) != std::string::npos) return true;
     if (!candidate.todo) return false;
     if (candidate.todo->checklist.find(word) != std::string::npos) return true;
     return candidate.notes && candidate.notes->find(word) != std::string::npos;
@@ -276,7 +282,7 @@ std::vector<PaletteEntry> search(const kernel::State& state, const std::string& 
     if (byTitle != 0) return byTitle < 0;
     const int byText = titleOf(*a.candidate).compare(titleOf(*b.candidate));
     if (byText != 0) return byText < 0;
-    return a.candidate->entry.key < b.candidate->entry.key;
+    return keyOf(*a.candidate) < keyOf(*b.candidate);
   };
   const std::size_t keep = std::min(ranked.size(), kPaletteLimit);
   std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(keep), ranked.end(), less);
