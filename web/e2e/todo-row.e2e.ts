@@ -95,20 +95,22 @@ describe('quick-add field', () => {
     // The coming Monday (today on a Monday), at 09:00, repeating weekly.
     const monday = dayFrom((8 - new Date().getDay()) % 7);
     const nextMonday = dayFrom(((8 - new Date().getDay()) % 7) + 7);
-    type Stored = { title?: string; task?: { day?: string; repeat?: string; done?: string | null }; time?: { start?: string } };
+    // A todo with a time keeps its day in the time's start.
+    type Stored = { title?: string; task?: { repeat?: string; done?: string | null }; time?: { start?: string } };
     const reports = async () =>
       ((await storedRecords(page)) as Stored[])
         .filter((record) => record.title === 'Write report')
-        .map((record) => [record.task?.day, record.time?.start, record.task?.repeat, record.task?.done ? 'done' : 'open']);
-    await expect.poll(reports, { timeout: 15_000 }).toEqual([[monday, `${monday}T09:00:00`, 'weekly', 'open']]);
+        .map((record) => [record.time?.start, record.task?.repeat, record.task?.done ? 'done' : 'open']);
+    await expect.poll(reports, { timeout: 15_000 }).toEqual([[`${monday}T09:00:00`, 'weekly', 'open']]);
 
     await visit(page, '#/todos');
     await row(page, 'Write report').getByRole('checkbox', { name: 'Done' }).click();
     await expect
       .poll(async () => (await reports()).sort((a, b) => String(a[0]).localeCompare(String(b[0]))), { timeout: 15_000 })
       .toEqual([
-        [monday, `${monday}T09:00:00`, 'weekly', 'done'],
-        [nextMonday, `${nextMonday}T09:00:00`, 'weekly', 'open'],
+        [`${monday}T09:00:00`, 'weekly', 'done'],
+        // The successor carries the same rule, written out as a structured rule.
+        [`${nextMonday}T09:00:00`, 'nuvra:{"unit":"week","interval":1,"basis":"schedule"}', 'open'],
       ]);
   });
 
