@@ -89,7 +89,8 @@ TEST(JsonParse, RefusesNestingDeeperThanTheLimit) {
     return std::string(levels, '[') + inner + std::string(levels, ']');
   };
   EXPECT_EQ(parseJson(nested(kMaxJsonDepth, "1")), Json::parse(nested(kMaxJsonDepth, "1")));
-  EXPECT_EQ(parseJson(nested(kMaxJsonDepth, "1,1,")), Json::parse(nested(kMaxJsonDepth, "1,1,")));  // full parser
+  const std::string repeated = nested(kMaxJsonDepth - 1, R"({"a":1,"a":2})");  // left to the full parser
+  EXPECT_EQ(parseJson(repeated), Json::parse(repeated));
   EXPECT_EQ(parseJson("[\"" + nested(1000, "") + "\"]"), Json::array({nested(1000, "")}));
   EXPECT_FALSE(nestsTooDeep(nested(kMaxJsonDepth, "\"[[\\\"[{\"")));
   const std::vector<std::string> deep = {
