@@ -16,7 +16,7 @@ function storedEnvelope(page: Page): Promise<string | null> {
   return page.evaluate(
     () =>
       new Promise<string | null>((resolve, reject) => {
-        const open = indexedDB.open('nuvra-todo-v1', 1);
+        const open = indexedDB.open('nuvra-todo-v1');
         open.onerror = () => reject(new Error('cannot open'));
         open.onsuccess = () => {
           const read = open.result.transaction('vault', 'readonly').objectStore('vault').get('current');

@@ -141,7 +141,7 @@ export async function seedVault(page: Page, records: readonly Record<string, unk
 export async function storedRecords(page: Page): Promise<Record<string, unknown>[]> {
   return page.evaluate(async () => {
     const db = await new Promise<IDBDatabase>((resolve, reject) => {
-      const request = indexedDB.open('nuvra-todo-v1', 1);
+      const request = indexedDB.open('nuvra-todo-v1');
       request.onsuccess = () => resolve(request.result);
       request.onerror = () => reject(request.error);
     });

@@ -390,7 +390,8 @@ describe('vault writes against a failing store', () => {
       await protection.click();
       const settled = await Promise.race([
         page.getByText(SAVE_FAILED).first().waitFor(POLL).then(() => 'failed'),
-        page.getByRole('switch', { name: 'Password protection', checked: false }).waitFor(POLL).then(() => 'off'),
+        // The switch moves as soon as it is pressed; the change is done once it is enabled again.
+        page.locator('input[role="switch"]:not(:checked):enabled').waitFor(POLL).then(() => 'off'),
       ]);
       const fired = await disarmStoreFault(page);
       if (settled === 'off' && !fired) break;
