@@ -23,11 +23,23 @@ describe('page start-up', () => {
   it('shows the opening screen and loads the engine under the content policy', async () => {
     watched = await openWatchedPage(browser);
     const { page } = watched;
+    // The opening screen is shown only until the engine has loaded, so its
+    // binary is held back until the screen has been read.
+    let release = (): void => undefined;
+    const held = new Promise<void>((resolve) => {
+      release = resolve;
+    });
+    await page.route('**/*.wasm', async (route) => {
+      await held;
+      await route.continue();
+    });
     const response = await page.goto(`${server.origin}/`);
     expect(response?.headers()['content-security-policy']).toContain("script-src 'self' 'wasm-unsafe-eval'");
-    await expect.poll(() => page.getAttribute('html', 'data-engine-version')).toBe('0.2.0');
-    expect(await page.getByRole('status').textContent()).toBe('Opening your space…');
+    await page.getByRole('status').filter({ hasText: /^Opening your space…$/ }).waitFor();
     expect(await page.title()).toBe('Yoxa Todo');
+    expect(await page.getAttribute('html', 'data-engine-version')).toBeNull();
+    release();
+    await expect.poll(() => page.getAttribute('html', 'data-engine-version')).toBe('0.2.0');
   });
 
   it('reports a policy violation as a problem', async () => {

@@ -93,7 +93,11 @@ describe('two windows', () => {
         await page.getByText('This window is out of date. Your edits are still here.').waitFor();
         await page.getByRole('button', { name: 'Review recovery options' }).click();
         const recovery = page.getByRole('dialog', { name: 'A newer version is already saved' });
+        // The old document still carries the unlocked mark until the reload
+        // replaces it, so wait for the new document first.
+        const reloaded = page.waitForEvent('load');
         await recovery.getByRole('button', { name: 'Reload and discard unsaved edits' }).click();
+        await reloaded;
         await page.locator('[data-lab-unlocked]').waitFor();
       }
 
