@@ -400,4 +400,3 @@ describe('element keys on the key layer', () => {
     await expect.poll(() => option.textContent()).not.toBe(before);
   });
 });
-});
