@@ -1,6 +1,7 @@
 // The keyboard in Chromium on an unlocked vault, driven by real key presses:
 // undo and redo, the command palette, the shortcuts guide, F6 regions, quick
-// capture as an overlay and page keys that wait while typing.
+// capture as an overlay, page keys that wait while typing, and the keys of
+// rows, menus and pickers, which run on the key layer too.
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
 import { launchChromium, openWatchedPage, serveDist, type StaticServer, type WatchedPage } from './harness';
@@ -171,8 +172,34 @@ describe('command palette', () => {
     const labels = await palette(page)
       .getByRole('option')
       .evaluateAll((rows) => rows.map((option) => option.querySelector('.label')?.textContent ?? ''));
-    expect(labels).toEqual(expect.arrayContaining(['New project', 'New tab']));
+    // Commands named "new" answer; Quick capture, whose keywords only say "new", does not.
+    expect(labels).toEqual(['New project', 'New tab']);
     await page.keyboard.press('Escape');
+  });
+
+  it('Meta+Enter creates from the typed text as Ctrl+Enter does, whichever row is highlighted', async () => {
+    const page = await openApp();
+    await addTodo(page, 'Buy bread');
+    await focusPage(page);
+    await page.keyboard.press('Control+k');
+    await palette(page).waitFor();
+    await page.keyboard.type('bread');
+    // The todo found is highlighted; plain Enter would open it.
+    const selected = palette(page).locator('[role="option"][aria-selected="true"]');
+    await expect.poll(() => selected.textContent()).toContain('Buy bread');
+    await page.keyboard.press('Meta+Enter');
+    await expect.poll(() => palette(page).count()).toBe(0);
+    await expect.poll(() => row(page, 'bread').count()).toBe(2);
+    // The typed text became a todo of its own; the found one was not opened.
+    expect(await hash(page)).toBe('#/todos');
+
+    // Ctrl+Enter too, and Meta+Enter after "+".
+    await page.keyboard.press('Control+k');
+    await page.keyboard.type('+ Oat milk');
+    await palette(page).getByRole('option', { name: /New task: “Oat milk”/ }).waitFor();
+    await page.keyboard.press('Meta+Enter');
+    await expect.poll(() => palette(page).count()).toBe(0);
+    await row(page, 'Oat milk').first().waitFor();
   });
 });
 
@@ -263,5 +290,113 @@ describe('overlays and page keys', () => {
     await focusPage(page);
     await page.keyboard.press('2');
     await expect.poll(() => layout.getByRole('radio', { name: 'Board' }).getAttribute('aria-checked')).toBe('true');
+  });
+});
+
+describe('element keys on the key layer', () => {
+  const todoList = (page: Page) => page.getByRole('listbox', { name: 'Todos' });
+  const activeTodo = (page: Page) => page.evaluate(() => document.activeElement?.getAttribute('data-todo-id') ?? null);
+
+  it('a row moves, edits, completes and opens its menu by key; its title field keeps its own keys', async () => {
+    const page = await openApp('#/todos?g=none');
+    await addTodo(page, 'Alpha task');
+    await addTodo(page, 'Beta task');
+    const options = todoList(page).getByRole('option');
+    const ids = await options.evaluateAll((rows) => rows.map((option) => option.getAttribute('data-todo-id') ?? ''));
+    expect(ids).toHaveLength(2);
+    const [first, second] = ids as [string, string];
+    const firstRow = options.first();
+
+    // j and k move between the rows.
+    await firstRow.focus();
+    await page.keyboard.press('j');
+    await expect.poll(() => activeTodo(page)).toBe(second);
+    await page.keyboard.press('k');
+    await expect.poll(() => activeTodo(page)).toBe(first);
+
+    // e edits the title; inside the field Ctrl+Backspace deletes a word, not the todo, and Escape cancels.
+    await page.keyboard.press('e');
+    const field = firstRow.getByRole('textbox');
+    await expect.poll(() => page.evaluate(() => document.activeElement?.tagName)).toBe('INPUT');
+    await page.keyboard.press('End');
+    await page.keyboard.type(' extra');
+    await expect.poll(() => field.inputValue()).toContain('extra');
+    await page.keyboard.press('Control+Backspace');
+    await expect.poll(() => field.inputValue()).not.toContain('extra');
+    await page.keyboard.press('Escape');
+    await expect.poll(() => field.count()).toBe(0);
+    await expect.poll(() => activeTodo(page)).toBe(first);
+
+    // e again, a new title and Enter commits it.
+    await page.keyboard.press('e');
+    await expect.poll(() => page.evaluate(() => document.activeElement?.tagName)).toBe('INPUT');
+    await field.fill('Alpha renamed');
+    await page.keyboard.press('Enter');
+    await expect.poll(() => firstRow.locator('[data-row-title], .title').first().textContent()).toContain('Alpha renamed');
+    await expect.poll(() => activeTodo(page)).toBe(first);
+
+    // d completes the row (a write queued after any earlier one, so a delete would have shown by now).
+    await page.keyboard.press('d');
+    await expect.poll(() => firstRow.getByRole('checkbox').first().getAttribute('aria-checked')).toBe('true');
+    expect(await options.count()).toBe(2);
+
+    // "." opens the row's menu: arrows, Home and End move in it, Escape closes it.
+    await firstRow.focus();
+    await page.keyboard.press('.');
+    const menu = page.getByRole('menu', { name: 'Todo' });
+    await menu.waitFor();
+    const activeItem = () => menu.locator('.item.active').textContent();
+    await page.keyboard.press('End');
+    await expect.poll(activeItem).toContain('Delete');
+    await page.keyboard.press('Home');
+    await expect.poll(activeItem).toContain('When');
+    await page.keyboard.press('Escape');
+    await expect.poll(() => menu.count()).toBe(0);
+
+    // Shift+F10 opens it again; End and Enter run its last item, Delete.
+    await options.nth(1).focus();
+    await page.keyboard.press('Shift+F10');
+    await menu.waitFor();
+    await page.keyboard.press('End');
+    await expect.poll(activeItem).toContain('Delete');
+    await page.keyboard.press('Enter');
+    await expect.poll(() => menu.count()).toBe(0);
+    await expect.poll(() => options.count()).toBe(1);
+    expect(await options.first().getAttribute('data-todo-id')).toBe(first);
+  });
+
+  it('w opens the date picker: letters go to its field, arrows move the presets, Enter picks, Escape closes', async () => {
+    const page = await openApp('#/todos?g=none');
+    await addTodo(page, 'Plant tulips');
+    const option = todoList(page).getByRole('option').first();
+    const before = await option.textContent();
+    await option.focus();
+    await page.keyboard.press('w');
+    const picker = page.getByRole('dialog', { name: 'When' });
+    const field = picker.getByRole('textbox', { name: 'When' });
+    await expect.poll(() => page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('When');
+    // j and e are the list's keys, but here they are typed into the field.
+    await page.keyboard.type('je');
+    await expect.poll(() => field.inputValue()).toBe('je');
+    await page.keyboard.press('Escape');
+    await expect.poll(() => picker.count()).toBe(0);
+    expect(await todoList(page).getByRole('option').count()).toBe(1);
+
+    await option.focus();
+    await page.keyboard.press('w');
+    await expect.poll(() => page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('When');
+    const active = () => picker.locator('.preset.active').first().textContent();
+    await expect.poll(active).toContain('Today');
+    await page.keyboard.press('ArrowDown');
+    await expect.poll(active).toContain('Tomorrow');
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.press('ArrowUp');
+    await expect.poll(active).toContain('No date');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('ArrowDown');
+    await expect.poll(active).toContain('Tomorrow');
+    await page.keyboard.press('Enter');
+    await expect.poll(() => picker.count()).toBe(0);
+    await expect.poll(() => option.textContent()).not.toBe(before);
   });
 });

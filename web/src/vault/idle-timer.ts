@@ -26,3 +26,19 @@ export function watchIdle(options: {
   }, options.tick ?? IDLE_TICK_MS);
   return () => clearInterval(handle);
 }
+
+/**
+ * Calls `onActivity` on every pointer or key press in the window, ahead of
+ * every other handler, so that a press counts even when something handles it.
+ * This is the one key listener outside the two key layers: it only notes
+ * that a key was pressed. Returns the function that stops listening.
+ */
+export function watchActivity(onActivity: () => void): () => void {
+  const note = () => onActivity();
+  window.addEventListener('pointerdown', note, true);
+  window.addEventListener('keydown', note, true);
+  return () => {
+    window.removeEventListener('pointerdown', note, true);
+    window.removeEventListener('keydown', note, true);
+  };
+}

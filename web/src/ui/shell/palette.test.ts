@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { commandMatches, paletteEntries, scopeOf, type PaletteEntry, type SearchHit } from './palette';
+import { commandMatches, matchingCommands, paletteEntries, scopeOf, type PaletteEntry, type SearchHit } from './palette';
 
 const command = (label: string, keywords = '', group = 'Commands'): PaletteEntry => ({
   key: label,
@@ -95,5 +95,47 @@ describe('command palette', () => {
     expect(rows('>set').shown).toEqual(['Commands|cog|Settings']);
     expect(rows('+').shown).toEqual(['Create|plus|New task']);
     expect(rows('bread', 'create').shown).toEqual(['Create|plus|New task: “bread”|Ctrl/⌘ Enter']);
+  });
+
+  // The palette's own commands, with their keywords.
+  const APP_COMMANDS = [
+    command('Quick capture', 'new task add create'),
+    command('New project', 'create add'),
+    command('New tab'),
+    command('Show projects', 'sidebar navigation projects'),
+    command('Enter focus mode', 'focus rail'),
+    command('Open right sidebar', 'todo details inspector'),
+    command('Keyboard shortcuts'),
+    command('Settings', 'preferences'),
+  ];
+
+  it.each([
+    // Labels that hold the words win over keywords that do.
+    ['new', ['New project', 'New tab']],
+    ['NEW', ['New project', 'New tab']],
+    ['new p', ['New project']],
+    ['projects', ['Show projects']],
+    // With no label holding every word, keywords and details count.
+    ['new task', ['Quick capture']],
+    ['add', ['Quick capture', 'New project']],
+    ['new add', ['Quick capture', 'New project']],
+    ['prefer', ['Settings']],
+    ['inspector', ['Open right sidebar']],
+    ['', APP_COMMANDS.map((c) => c.label)],
+    ['zz', []],
+  ])('commands found by %j', (query, labels) => {
+    expect(matchingCommands(APP_COMMANDS, query).map((c) => c.label)).toEqual(labels);
+  });
+
+  it('">new" in the palette lists only the new-project and new-tab commands', () => {
+    const shown = paletteEntries({
+      text: '>new',
+      scope: 'all',
+      commands: APP_COMMANDS,
+      search: () => HITS,
+      open: () => {},
+      create: async () => {},
+    }).map((entry) => entry.label);
+    expect(shown).toEqual(['New project', 'New tab']);
   });
 });

@@ -51,13 +51,33 @@ export function fold(text: string): string {
   return text.normalize('NFKD').replace(/\p{M}/gu, '').toLowerCase();
 }
 
-/** Every word of the query occurs in the command's label, keywords and detail. */
-export function commandMatches(entry: PaletteEntry, query: string): boolean {
-  const haystack = fold([entry.label, entry.keywords ?? '', entry.detail ?? ''].join(' '));
+function queryWords(query: string): string[] {
   return fold(query)
     .split(/\s+/)
-    .filter((word) => word !== '')
-    .every((word) => haystack.includes(word));
+    .filter((word) => word !== '');
+}
+
+function holdsEvery(words: readonly string[], ...texts: (string | undefined)[]): boolean {
+  const haystack = fold(texts.filter((text) => text !== undefined).join(' '));
+  return words.every((word) => haystack.includes(word));
+}
+
+/** Every word of the query occurs in the command's label, keywords and detail. */
+export function commandMatches(entry: PaletteEntry, query: string): boolean {
+  return holdsEvery(queryWords(query), entry.label, entry.keywords, entry.detail);
+}
+
+/**
+ * The commands a query finds. A command named by the query comes before one
+ * the query only describes: when some labels hold every word, those commands
+ * are the answer ("new" finds "New project" and "New tab", not the commands
+ * whose keywords say "new"); otherwise the keywords and details count too.
+ */
+export function matchingCommands(commands: readonly PaletteEntry[], query: string): PaletteEntry[] {
+  const words = queryWords(query);
+  const named = commands.filter((command) => holdsEvery(words, command.label));
+  if (words.length > 0 && named.length > 0) return named;
+  return commands.filter((command) => holdsEvery(words, command.label, command.keywords, command.detail));
 }
 
 /** The search hits the palette shows: todos, projects and views, with their icons. */
@@ -106,7 +126,7 @@ export interface PaletteInput {
 /** The rows for the palette's text and scope, in order. */
 export function paletteEntries(input: PaletteInput): PaletteEntry[] {
   const { scope, query } = scopeOf(input.text, input.scope);
-  const matching = () => input.commands.filter((command) => commandMatches(command, query));
+  const matching = () => matchingCommands(input.commands, query);
   if (scope === 'commands') return matching();
   if (scope === 'create') return [createEntry(query, 'Create', input.create)];
   if (query !== '') {
