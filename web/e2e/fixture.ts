@@ -83,9 +83,16 @@ export async function waitUntil(what: string, check: () => Promise<boolean>, tim
   }
 }
 
-/** Runs `attempt` until it reports the action done. */
-function actOn(engine: Engine, loc: Loc, attempt: () => Promise<boolean>): Promise<void> {
-  return waitUntil(`${describeLoc(loc)} to be there and enabled in ${engine}`, attempt);
+/**
+ * Runs `attempt` until it reports the action done. An error is not retried:
+ * the action may have happened, and doing it twice is a different test.
+ */
+async function actOn(engine: Engine, loc: Loc, attempt: () => Promise<boolean>): Promise<void> {
+  const deadline = Date.now() + WAIT_MS;
+  while (!(await attempt())) {
+    if (Date.now() > deadline) throw new Error(`Timed out after ${WAIT_MS} ms waiting for ${describeLoc(loc)} to be there and enabled in ${engine}`);
+    await new Promise((done) => setTimeout(done, POLL_MS));
+  }
 }
 
 /** What both targets share: everything goes through the page's own locate script. */
@@ -255,7 +262,8 @@ class ChromiumTarget extends BaseTarget {
 
 const CONSOLE_PROBLEM = /CONSOLE(?: [A-Z]+)? ERROR/;
 
-async function freePort(): Promise<number> {
+/** A loopback port nothing listens on at the moment. */
+export async function freePort(): Promise<number> {
   return new Promise((resolvePort, reject) => {
     const server = createServer();
     server.once('error', reject);
@@ -420,14 +428,19 @@ class HostTarget extends BaseTarget {
 
   /** Closes through the title bar's Close, which lets the page finish saving first. */
   async closeWindow(): Promise<void> {
-    await this.click({ role: 'button', name: 'Close window', exact: true });
+    try {
+      await this.click({ role: 'button', name: 'Close window', exact: true });
+    } catch (error) {
+      // The window may go before the click is answered.
+      if (!(error instanceof WebDriverError)) throw error;
+    }
     await waitUntil('the program to exit', () => this.exited());
     await this.session?.delete();
     this.session = null;
   }
 
   async restart(): Promise<void> {
-    await this.closeWindow();
+    if (this.session !== null) await this.closeWindow();
     await this.openSession();
   }
 

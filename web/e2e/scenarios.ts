@@ -168,3 +168,54 @@ export async function backupAndRestore(target: AppTarget): Promise<void> {
   await target.waitFor(rowOf('Renew passport'));
   await waitUntil('Renew passport to show not done', async () => (await doneState(target, 'Renew passport')) === 'false');
 }
+
+/** Reloads the page and waits until the todos page is drawn again. */
+export async function reload(target: AppTarget): Promise<void> {
+  await target.evaluate('window.__beforeReload = true; setTimeout(() => location.reload(), 0);');
+  await waitUntil('the page to reload', () =>
+    target.evaluate<boolean>('return window.__beforeReload === undefined && document.querySelector(\'[data-page="todos"]\') !== null;'),
+  );
+}
+
+/**
+ * Turns desktop notifications on in the stored vault of a device-protected
+ * page (the page offers no switch for them yet) and reloads, the way a vault
+ * with them on opens.
+ */
+export async function enableNotifications(target: AppTarget): Promise<void> {
+  await target.evaluate(`return (async () => {
+    const db = await new Promise((resolve, reject) => {
+      const request = indexedDB.open('nuvra-todo-v1');
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+    const get = (key) => new Promise((resolve, reject) => {
+      const request = db.transaction('vault', 'readonly').objectStore('vault').get(key);
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+    const access = await get('device-access');
+    const envelope = JSON.parse(await get('current'));
+    const decode = (text) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+    const encode = (bytes) => { let t = ''; for (const b of bytes) t += String.fromCharCode(b); return btoa(t); };
+    const additionalData = new TextEncoder().encode('nuvra:v1:' + envelope.app + ':' + envelope.kdf + ':' + envelope.iterations + ':' + envelope.salt);
+    const plain = await crypto.subtle.decrypt({ name: 'AES-GCM', iv: decode(envelope.iv), additionalData }, access.key, decode(envelope.ciphertext));
+    const doc = JSON.parse(new TextDecoder().decode(plain));
+    let settings = doc.recs.find((r) => r.id === 'settings:main');
+    if (!settings) throw new Error('the vault has no settings record');
+    settings.nuvraTodo = Object.assign({}, settings.nuvraTodo || {}, { notifications: true });
+    const iv = crypto.getRandomValues(new Uint8Array(12));
+    const ciphertext = new Uint8Array(await crypto.subtle.encrypt({ name: 'AES-GCM', iv, additionalData }, access.key, new TextEncoder().encode(JSON.stringify(doc))));
+    const next = JSON.stringify({ version: envelope.version, app: envelope.app, kdf: envelope.kdf, iterations: envelope.iterations, salt: envelope.salt, iv: encode(iv), ciphertext: encode(ciphertext) });
+    await new Promise((resolve, reject) => {
+      const tx = db.transaction('vault', 'readwrite');
+      tx.objectStore('vault').put(next, 'current');
+      tx.objectStore('vault').delete('current-stamp');
+      tx.oncomplete = () => resolve();
+      tx.onerror = () => reject(tx.error);
+    });
+    db.close();
+    return true;
+  })();`);
+  await reload(target);
+}
