@@ -8,7 +8,7 @@
 // as problems in both.
 import { spawn, type ChildProcess } from 'node:child_process';
 import { existsSync } from 'node:fs';
-import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { mkdir, mkdtemp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -33,6 +33,8 @@ export const AUTOMATION_BINARY =
 /** Generous, finite waits: CI runs on a loaded two-core machine. */
 const WAIT_MS = 30000;
 const POLL_MS = 50;
+/** The longest a script given to the page may run. */
+const SCRIPT_MS = 300000;
 
 export interface WaitOptions {
   timeoutMs?: number;
@@ -61,6 +63,10 @@ export interface AppTarget {
   /** Hands a file to a file input. */
   setFile(loc: Loc, path: string): Promise<void>;
   screenshot(name: string): Promise<string>;
+  /** Loads the page again and answers once it has loaded. */
+  reloadPage(): Promise<void>;
+  /** The peak resident memory (VmHWM) of the page's content process in MB, when it can be read. */
+  peakMemoryMb(): Promise<number | null>;
   /** Closes the window the way a user does and starts the program again on the same profile. */
   restart(): Promise<void>;
   close(): Promise<void>;
@@ -81,6 +87,26 @@ export async function waitUntil(what: string, check: () => Promise<boolean>, tim
     }
     await new Promise((done) => setTimeout(done, POLL_MS));
   }
+}
+
+/** The largest VmHWM in MB among processes that `pick` accepts by their command line and group. */
+async function peakResidentMb(pick: (cmdline: string, group: number) => boolean): Promise<number | null> {
+  let peak: number | null = null;
+  for (const entry of await readdir('/proc').catch(() => [] as string[])) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const cmdline = (await readFile(`/proc/${entry}/cmdline`, 'utf8')).replace(/\0/g, ' ');
+      const stat = await readFile(`/proc/${entry}/stat`, 'utf8');
+      const group = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[2]);
+      if (!pick(cmdline, group)) continue;
+      const status = await readFile(`/proc/${entry}/status`, 'utf8');
+      const kb = Number(/VmHWM:\s+(\d+)/.exec(status)?.[1] ?? Number.NaN);
+      if (Number.isFinite(kb)) peak = Math.max(peak ?? 0, kb / 1024);
+    } catch {
+      // The process ended while it was read.
+    }
+  }
+  return peak;
 }
 
 /**
@@ -106,6 +132,8 @@ abstract class BaseTarget implements AppTarget {
   abstract press(combo: string): Promise<void>;
   abstract setFile(loc: Loc, path: string): Promise<void>;
   abstract screenshot(name: string): Promise<string>;
+  abstract reloadPage(): Promise<void>;
+  abstract peakMemoryMb(): Promise<number | null>;
   abstract restart(): Promise<void>;
   abstract close(): Promise<void>;
 
@@ -246,6 +274,15 @@ class ChromiumTarget extends BaseTarget {
     return path;
   }
 
+  async reloadPage(): Promise<void> {
+    await this.page.reload({ waitUntil: 'load' });
+  }
+
+  peakMemoryMb(): Promise<number | null> {
+    // The renderer processes of this profile.
+    return peakResidentMb((cmdline) => cmdline.includes('--type=renderer') && cmdline.includes(this.profile));
+  }
+
   async restart(): Promise<void> {
     await this.context.close();
     await this.start();
@@ -351,6 +388,8 @@ class HostTarget extends BaseTarget {
   private async openSession(): Promise<void> {
     this.session = await WebDriverSession.create(this.base, {
       'webkitgtk:browserOptions': { binary: AUTOMATION_BINARY, args: ['--automation'] },
+      // Long scripts (benchmarks) may run for minutes on a loaded machine.
+      timeouts: { script: SCRIPT_MS },
     });
     // The page is ready once the engine has loaded and a screen is drawn.
     await waitUntil('the page to start', async () =>
@@ -360,7 +399,7 @@ class HostTarget extends BaseTarget {
 
   private run<T>(body: string, args: unknown[] = []): Promise<T> {
     if (this.session === null) throw new Error('The program is not running');
-    return this.session.execute<T>(body, args);
+    return this.session.execute<T>(body, args, SCRIPT_MS);
   }
 
   get webdriver(): WebDriverSession {
@@ -413,6 +452,22 @@ class HostTarget extends BaseTarget {
     const path = this.shotPath(name);
     await writeFile(path, await this.webdriver.screenshot());
     return path;
+  }
+
+  async reloadPage(): Promise<void> {
+    // The page's own reload: after the protocol's refresh, WebKit's element
+    // commands wait for a navigation that never ends.
+    await this.run('window.__beforeReload = true; setTimeout(() => location.reload(), 0);');
+    await waitUntil('the page to load again', () =>
+      this.run<boolean>("return window.__beforeReload === undefined && document.readyState !== 'loading';"),
+    120000);
+  }
+
+  peakMemoryMb(): Promise<number | null> {
+    // The web process the program started, in the driver's process group.
+    const group = this.driver?.pid;
+    if (group === undefined) return Promise.resolve(null);
+    return peakResidentMb((cmdline, pgid) => pgid === group && cmdline.includes('WebKitWebProcess'));
   }
 
   /** Whether the program's window is gone (it closed itself). */

@@ -102,8 +102,8 @@ export class WebDriverSession {
   }
 
   /** Runs `body` as a function body in the page (its arguments in `arguments`). */
-  execute<T>(body: string, args: unknown[] = []): Promise<T> {
-    return this.command<T>('POST', '/execute/sync', { script: body, args });
+  execute<T>(body: string, args: unknown[] = [], timeoutMs = 30000): Promise<T> {
+    return this.command<T>('POST', '/execute/sync', { script: body, args }, timeoutMs + 5000);
   }
 
   /** Runs `body` with a callback as its last argument and answers what it is called with. */
@@ -128,7 +128,7 @@ export class WebDriverSession {
   }
 
   sendKeys(element: ElementRef, text: string): Promise<void> {
-    return this.command('POST', `/element/${element[ELEMENT_KEY]}/value`, { text });
+    return this.command('POST', `/element/${element[ELEMENT_KEY]}/value`, { text }, 30000 + 5000 * [...text].length);
   }
 
   /** Presses a key or a combination such as "Control+Shift+L" with real key events. */
