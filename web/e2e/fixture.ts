@@ -455,8 +455,7 @@ class HostTarget extends BaseTarget {
   }
 
   async reloadPage(): Promise<void> {
-    // The page's own reload: after the protocol's refresh, WebKit's element
-    // commands wait for a navigation that never ends.
+    // The page's own reload; answers once the new document has loaded.
     await this.run('window.__beforeReload = true; setTimeout(() => location.reload(), 0);');
     await waitUntil('the page to load again', () =>
       this.run<boolean>("return window.__beforeReload === undefined && document.readyState !== 'loading';"),
