@@ -89,7 +89,8 @@ bench: build
 	  --benchmark_out=$(BENCH_DIR)/native-micro.json --benchmark_out_format=json
 	node tools/bench-wasm/wasm_bench.mjs --vaults $(BENCH_DIR) --out $(BENCH_DIR)/wasm.json $(BENCH_SIZES)
 	cd web && npx vite build --config vite.lab.config.ts
-	cd web && BENCH_DIR=$(CURDIR)/$(BENCH_DIR) npx vitest run --config vitest.bench.config.ts
+	cd web && BENCH_DIR=$(CURDIR)/$(BENCH_DIR) xvfb-run -a -s "-screen 0 1600x1200x24" dbus-run-session -- \
+	  npx vitest run --config vitest.bench.config.ts
 	python3 tools/bench-table/bench_table.py --native $(BENCH_DIR)/native-*.json --wasm $(BENCH_DIR)/wasm.json \
 	  --page $(BENCH_DIR)/page-*.json $(if $(BENCH_WRITE),--write bench/results.md)
 

@@ -52,7 +52,7 @@ App::~App() {
   shell_.reset();
 }
 
-bool App::Start(std::string* error, AppObserver observer) {
+bool App::Start(std::string* error, AppObserver observer, bool automation) {
   observer_ = std::move(observer);
   platform::ShellConfig config;
   config.application_id = kApplicationId;
@@ -63,6 +63,7 @@ bool App::Start(std::string* error, AppObserver observer) {
                    kMinimumHeight};
   config.start_scripts = {std::string(BridgeScript()), BuildTitlebarScript(kProductName)};
   config.bridge_scripts = {std::string(BridgeChannelScript())};
+  config.automation = automation;
 
   platform::ShellHooks hooks;
   hooks.serve = Serve;

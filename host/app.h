@@ -34,7 +34,9 @@ class App {
   ~App();
 
   // Creates the shell and its window. Returns false with the cause in `error`.
-  bool Start(std::string* error, AppObserver observer = {});
+  // `automation` lets a WebDriver session drive the window, in a build that
+  // offers it (see ShellConfig::automation).
+  bool Start(std::string* error, AppObserver observer = {}, bool automation = false);
   // Runs until the page closes the window. Throws std::system_error when the
   // reminder worker cannot be started.
   void Run();

@@ -14,6 +14,8 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libnotify-dev libbrotli-dev
   # tests: browser, X display, window manager, notifications
   chromium xvfb xauth x11-utils xdotool wmctrl openbox dunst dbus-x11
+  # the desktop program driven through WebDriver
+  webkit2gtk-driver
 )
 if ! command -v node >/dev/null 2>&1; then packages+=(nodejs npm); fi
 

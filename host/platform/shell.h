@@ -40,6 +40,10 @@ struct ShellConfig {
   // Injected at document start into every top-level page in the shell's
   // private bridge world, the only world that can post bridge messages.
   std::vector<std::string> bridge_scripts;
+  // Lets a WebDriver session (WebKitWebDriver) drive the window. Honoured
+  // only by a shell compiled with YOXA_AUTOMATION, which only the test
+  // program yoxa-todo-automation is; every other build ignores it.
+  bool automation = false;
 };
 
 // A file the page handed to the system to save (a link with `download`).

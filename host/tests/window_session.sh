@@ -1,8 +1,8 @@
 #!/bin/sh
 # Inside the display and bus set up by run_window_tests.sh: start the helpers,
-# run the driver with a throwaway data folder, stop the helpers it started.
+# run the given command (the real-window driver, or the WebDriver scenarios)
+# with a throwaway data folder, stop the helpers it started.
 set -u
-driver="$1"
 work=$(mktemp -d)
 export XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config"
 mkdir -p "$XDG_CONFIG_HOME"
@@ -35,7 +35,7 @@ until wmctrl -m > /dev/null 2>&1 && dbus-send --session --print-reply --dest=org
   sleep 0.1
 done
 
-YOXA_DBUS_LOG="$work/notifications.log" "$driver"
+YOXA_DBUS_LOG="$work/notifications.log" "$@"
 status=$?
 
 kill "$daemon" "$wm" "$monitor" 2> /dev/null

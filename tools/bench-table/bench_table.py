@@ -73,9 +73,24 @@ def plain_rows(paths):
     return rows
 
 
+ENGINES = ("chromium", "webkitgtk")
+
+
+def page_rows(paths):
+    """Page rows per engine; a row without one comes from Chromium."""
+    rows = {engine: {} for engine in ENGINES}
+    for path in paths:
+        with open(path, encoding="utf-8") as file:
+            for row in json.load(file):
+                rows[row.get("engine", "chromium")][(row["case"], row.get("size"))] = row
+    return rows
+
+
 def cell(row):
     if row is None:
         return ""
+    if row.get("failed"):
+        return "did not finish"
     median, low, high = row["median_ms"], row["p10_ms"], row["p90_ms"]
     digits = 3 if median < 1 else (2 if median < 10 else 1)
     return f"{median:.{digits}f} ({low:.{digits}f}–{high:.{digits}f})"
@@ -101,22 +116,24 @@ def machine():
 
 
 def table(native, wasm, page):
-    keys = set(native) | set(wasm) | set(page)
-    order = sorted(keys, key=lambda k: (k[0] not in {c for c, _ in wasm} and k[0] not in {c for c, _ in page},
-                                        k[0], k[1] if k[1] is not None else -1))
+    chromium, webkit = page["chromium"], page["webkitgtk"]
+    keys = set(native) | set(wasm) | set(chromium) | set(webkit)
+    paged = {c for c, _ in wasm} | {c for c, _ in chromium} | {c for c, _ in webkit}
+    order = sorted(keys, key=lambda k: (k[0] not in paged, k[0], k[1] if k[1] is not None else -1))
     lines = [
         f"Machine: {machine()}. Times in ms: median (p10–p90) of the repetitions; native is CPU "
         "time, wasm and page are wall time. Peak memory in MB (native: process max RSS; wasm: "
-        "linear memory; page: JS heap).",
+        "linear memory; page: JS heap, or the content process's peak RSS for the cases measured "
+        "in both engines).",
         "",
-        "| case | todos | native | wasm | page | peak MB native / wasm / page |",
-        "|---|---:|---|---|---|---|",
+        "| case | todos | native | wasm | page Chromium | page WebKitGTK | peak MB native / wasm / Chromium / WebKitGTK |",
+        "|---|---:|---|---|---|---|---|",
     ]
     for key in order:
         case, size = key
-        n, w, p = native.get(key), wasm.get(key), page.get(key)
-        peaks = " / ".join(peak(r) or "–" for r in (n, w, p))
-        lines.append(f"| {case} | {size if size is not None else ''} | {cell(n)} | {cell(w)} | {cell(p)} | {peaks} |")
+        n, w, c, k = native.get(key), wasm.get(key), chromium.get(key), webkit.get(key)
+        peaks = " / ".join(peak(r) or "–" for r in (n, w, c, k))
+        lines.append(f"| {case} | {size if size is not None else ''} | {cell(n)} | {cell(w)} | {cell(c)} | {cell(k)} | {peaks} |")
     return "\n".join(lines) + "\n"
 
 
@@ -128,7 +145,7 @@ def main():
     parser.add_argument("--write", help="also write the table to this markdown file")
     options = parser.parse_args()
     exists = lambda paths: [p for p in paths if os.path.exists(p)]
-    text = table(native_rows(exists(options.native)), plain_rows(exists(options.wasm)), plain_rows(exists(options.page)))
+    text = table(native_rows(exists(options.native)), plain_rows(exists(options.wasm)), page_rows(exists(options.page)))
     sys.stdout.write(text)
     if options.write:
         with open(options.write, "w", encoding="utf-8") as file:

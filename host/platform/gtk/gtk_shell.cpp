@@ -283,6 +283,7 @@ class GtkShell : public Shell {
     context_ = webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
     g_signal_connect(context_, "download-started", G_CALLBACK(OnDownloadStarted), this);
+    const bool automation = AllowAutomation();
 
     webkit_web_context_register_uri_scheme(context_, config_.scheme.c_str(), OnSchemeRequest, this, nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
@@ -314,11 +315,15 @@ class GtkShell : public Shell {
     }
 
     GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_,
-                                              "user-content-manager", content, nullptr));
+                                              "user-content-manager", content, "is-controlled-by-automation",
+                                              automation, nullptr));
     g_object_unref(content);
     WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view));
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    // Under automation the page's console goes to standard output, where the
+    // tests read every error and content-policy violation.
+    if (automation) webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
     g_signal_connect(view, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
     // No default context menu: its Reload and Back would drop unsaved drafts.
     // Text fields keep cut, copy and paste through the keyboard.
@@ -357,6 +362,36 @@ class GtkShell : public Shell {
   GtkShellWindow& Native() { return *window_; }
 
  private:
+  // Turns automation on when this build offers it and the program asked for
+  // it: a WebDriver session then drives the one web view. Otherwise WebKit's
+  // default stands and every automation request is refused.
+  bool AllowAutomation() {
+#ifdef YOXA_AUTOMATION
+    if (!config_.automation) return false;
+    webkit_web_context_set_automation_allowed(context_, TRUE);
+    g_signal_connect(context_, "automation-started", G_CALLBACK(OnAutomationStarted), this);
+    return true;
+#else
+    return false;
+#endif
+  }
+
+#ifdef YOXA_AUTOMATION
+  static void OnAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+    WebKitApplicationInfo* info = webkit_application_info_new();
+    webkit_application_info_set_name(info, "yoxa-todo");
+    webkit_automation_session_set_application_info(session, info);
+    webkit_application_info_unref(info);
+    // The session drives the existing window; the program never opens another.
+    g_signal_connect(session, "create-web-view",
+                     G_CALLBACK(+[](WebKitAutomationSession*, gpointer self) -> WebKitWebView* {
+                       auto* shell = static_cast<GtkShell*>(self);
+                       return shell->window_ ? shell->window_->native_view() : nullptr;
+                     }),
+                     data);
+  }
+#endif
+
   static void OnSchemeRequest(WebKitURISchemeRequest* request, gpointer data) {
     auto* self = static_cast<GtkShell*>(data);
     GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_NONE, nullptr);

@@ -1,0 +1,219 @@
+// The page measured in both engines users could meet it in: the built page in
+// Chromium and the desktop program in WebKitGTK (through WebKitWebDriver, see
+// e2e/fixture.ts), on the generated vaults of build/bench. The same code runs
+// both; timings are taken inside the page with its own clock:
+//   - open with the stored device key to the first drawn row: from navigation
+//     start to the first todo row in the document (a reload of the page);
+//   - the save path end to end: Enter in the quick-add field until the field
+//     is cleared, which the page does once the new todo is stored and adopted;
+//   - keystroke to paint in the quick-add field: one typed character (its
+//     input event) to the task after the next animation frame;
+//   - peak memory: the largest resident set (VmHWM) of the content process.
+// Writes build/bench/page-engines.json rows {case, size, engine, median_ms,
+// p10_ms, p90_ms, peak_mb}. Needs a display for the desktop program (make
+// bench runs it under xvfb-run).
+import { mkdir, readFile, writeFile } from 'node:fs/promises';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { it } from 'vitest';
+import { startTarget, waitUntil, type AppTarget, type Engine } from '../e2e/fixture';
+
+const benchDir = process.env.BENCH_DIR ?? fileURLToPath(new URL('../../build/bench', import.meta.url));
+const sizes = (process.env.BENCH_ENGINE_SIZES ?? '1000 9000').split(/[ ,]+/).filter(Boolean).map(Number);
+const engines = (process.env.BENCH_ENGINES ?? 'chromium webkitgtk').split(/[ ,]+/).filter(Boolean) as Engine[];
+const opens = 7;
+const saves = 15;
+const keystrokes = 40;
+const firstRow = '[role="option"][data-todo-id]';
+
+interface Row {
+  case: string;
+  size: number;
+  engine: Engine;
+  /** Why the case has no figure (it did not finish). */
+  failed?: string;
+  median_ms: number;
+  p10_ms: number;
+  p90_ms: number;
+  peak_mb?: number;
+}
+
+function summary(name: string, size: number, engine: Engine, times: number[], peak?: number | null): Row {
+  const sorted = [...times].sort((a, b) => a - b);
+  const at = (q: number) => sorted[Math.min(sorted.length - 1, Math.round(q * (sorted.length - 1)))]!;
+  const round = (n: number) => Math.round(n * 100) / 100;
+  return {
+    case: name,
+    size,
+    engine,
+    median_ms: round(at(0.5)),
+    p10_ms: round(at(0.1)),
+    p90_ms: round(at(0.9)),
+    ...(peak !== undefined && peak !== null && { peak_mb: round(peak) }),
+  };
+}
+
+/** Replaces the stored vault of a device-protected page by `documentText`, encrypted under its device key. */
+async function storeDocument(target: AppTarget, documentText: string): Promise<void> {
+  await target.evaluate(
+    `return (async (documentText) => {
+      const db = await new Promise((resolve, reject) => {
+        const request = indexedDB.open('nuvra-todo-v1');
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => reject(request.error);
+      });
+      const get = (key) => new Promise((resolve, reject) => {
+        const request = db.transaction('vault', 'readonly').objectStore('vault').get(key);
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => reject(request.error);
+      });
+      const access = await get('device-access');
+      const envelope = JSON.parse(await get('current'));
+      const encode = (bytes) => { let t = ''; for (let i = 0; i < bytes.length; i += 0x8000) t += String.fromCharCode(...bytes.subarray(i, i + 0x8000)); return btoa(t); };
+      const additionalData = new TextEncoder().encode('nuvra:v1:' + envelope.app + ':' + envelope.kdf + ':' + envelope.iterations + ':' + envelope.salt);
+      const iv = crypto.getRandomValues(new Uint8Array(12));
+      const ciphertext = new Uint8Array(await crypto.subtle.encrypt({ name: 'AES-GCM', iv, additionalData }, access.key, new TextEncoder().encode(documentText)));
+      const next = JSON.stringify({ version: envelope.version, app: envelope.app, kdf: envelope.kdf, iterations: envelope.iterations, salt: envelope.salt, iv: encode(iv), ciphertext: encode(ciphertext) });
+      await new Promise((resolve, reject) => {
+        const tx = db.transaction('vault', 'readwrite');
+        tx.objectStore('vault').put(next, 'current');
+        tx.objectStore('vault').delete('current-stamp');
+        tx.oncomplete = () => resolve();
+        tx.onerror = () => reject(tx.error);
+      });
+      db.close();
+      return true;
+    })(arguments[0]);`,
+    documentText,
+  );
+}
+
+/** Reloads and answers the page's time from navigation start to its first drawn row. */
+async function openToFirstRow(target: AppTarget): Promise<number> {
+  await target.reloadPage();
+  await target.evaluate(
+    `const selector = arguments[0];
+     window.__benchFirstRow = undefined;
+     const note = () => {
+       if (window.__benchFirstRow === undefined && document.querySelector(selector) !== null) {
+         window.__benchFirstRow = performance.now();
+         return true;
+       }
+       return false;
+     };
+     if (!note()) {
+       const observer = new MutationObserver(() => { if (note()) observer.disconnect(); });
+       observer.observe(document, { childList: true, subtree: true });
+     }`,
+    firstRow,
+  );
+  let at = 0;
+  await waitUntil('the first drawn row', async () => {
+    at = (await target.evaluate<number | null>('return window.__benchFirstRow ?? null;')) ?? 0;
+    return at > 0;
+  }, 180000);
+  return at;
+}
+
+const quickAdd = { role: 'textbox', name: 'Add a todo', exact: true } as const;
+
+async function measureEngine(engine: Engine, size: number, documentText: string): Promise<Row[]> {
+  const target = await startTarget(engine, { route: '#/todos?g=none' });
+  try {
+    await target.waitFor({ css: '[data-page="todos"]' });
+    await storeDocument(target, documentText);
+
+    const open: number[] = [];
+    for (let round = 0; round < opens; round++) open.push(await openToFirstRow(target));
+    const peak = await target.peakMemoryMb();
+    const failures: Row[] = [];
+    const phase = async <T>(name: string, run: () => Promise<T>): Promise<T | null> => {
+      try {
+        return await run();
+      } catch (error) {
+        console.log(`${engine} ${size}: ${name} did not finish: ${String(error)}`);
+        failures.push({ case: name, size, engine, failed: String(error), median_ms: 0, p10_ms: 0, p90_ms: 0 });
+        return null;
+      }
+    };
+
+    // Typing and Enter are given to the field as the events a keystroke
+    // raises (input, keydown): WebKitWebDriver's key input stalls on a page
+    // with a long list, and the same events in both engines keep the figures
+    // comparable.
+    await target.waitFor(quickAdd);
+    const rows = [summary('page: open with device key to first drawn row', size, engine, open, peak)];
+    const saved = await phase('page: save path end to end (quick add)', () => target.evaluate<number[]>(
+      `return (async (count) => {
+        const field = document.querySelector('input[aria-label="Add a todo"]');
+        const times = [];
+        for (let round = 0; round < count; round++) {
+          field.focus();
+          field.value = 'Bench save ' + round;
+          field.dispatchEvent(new Event('input', { bubbles: true }));
+          await new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+          const start = performance.now();
+          field.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true, cancelable: true }));
+          await new Promise((done, fail) => {
+            const give = performance.now() + 60000;
+            const watch = () => {
+              if (field.value === '') done();
+              else if (performance.now() > give) fail(new Error('the quick add did not finish'));
+              else requestAnimationFrame(watch);
+            };
+            requestAnimationFrame(watch);
+          });
+          times.push(performance.now() - start);
+        }
+        return times;
+      })(arguments[0]);`,
+      saves,
+    ));
+
+    // One typed character in the quick-add field to the task after the next frame.
+    const keys = await phase('page: quick-add keystroke to paint', () => target.evaluate<number[]>(
+      `return (async (count) => {
+        const field = document.querySelector('input[aria-label="Add a todo"]');
+        field.focus();
+        field.value = '';
+        const text = 'buy milk tomorrow ';
+        const times = [];
+        for (let i = 0; i < count; i++) {
+          const start = performance.now();
+          field.value += text.charAt(i % text.length);
+          field.dispatchEvent(new InputEvent('input', { bubbles: true, data: text.charAt(i % text.length), inputType: 'insertText' }));
+          await new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+          times.push(performance.now() - start);
+        }
+        field.value = '';
+        field.dispatchEvent(new Event('input', { bubbles: true }));
+        return times;
+      })(arguments[0]);`,
+      keystrokes,
+    ));
+    if (saved !== null) rows.push(summary('page: save path end to end (quick add)', size, engine, saved));
+    if (keys !== null) rows.push(summary('page: quick-add keystroke to paint', size, engine, keys));
+    return [...rows, ...failures];
+  } finally {
+    await target.close();
+  }
+}
+
+it('measures the page in Chromium and in WebKitGTK', async () => {
+  const rows: Row[] = [];
+  for (const size of sizes) {
+    const file = path.join(benchDir, `vault-${size}.json`);
+    const documentText = await readFile(file, 'utf8').catch(() => {
+      throw new Error(`${file} is missing: run make bench (it generates the vaults with vault_gen)`);
+    });
+    for (const engine of engines) rows.push(...(await measureEngine(engine, size, documentText)));
+  }
+  console.log('| case | todos | engine | median (ms) | p10 (ms) | p90 (ms) | peak RSS (MB) |');
+  console.log('|---|---|---|---|---|---|---|');
+  for (const row of rows) {
+    if (row.failed !== undefined) console.log(`| ${row.case} | ${row.size} | ${row.engine} | did not finish | | | |`);
+    else console.log(`| ${row.case} | ${row.size} | ${row.engine} | ${row.median_ms} | ${row.p10_ms} | ${row.p90_ms} | ${row.peak_mb ?? ''} |`);
+  }
+  await mkdir(benchDir, { recursive: true });
+  await writeFile(path.join(benchDir, 'page-engines.json'), `${JSON.stringify(rows, null, 2)}\n`);
+});
