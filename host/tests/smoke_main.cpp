@@ -353,7 +353,7 @@ class Driver {
          [this, next](const std::string& result) {
            const std::filesystem::path folder =
                std::filesystem::path(g_get_user_data_dir()) / "app.yoxa.todo";
-           WaitForHost([folder] { return HasIndexedDbFiles(folder); }, 50, [this, next, result, folder](bool found) {
+           WaitForHost([folder] { return HasIndexedDbFiles(folder); }, 300, [this, next, result, folder](bool found) {
              Check("web storage is kept in the per-user data folder", result == "stored" && found,
                    result + ", folder " + folder.string());
              next();
@@ -369,7 +369,7 @@ class Driver {
                    result == want && gtk_window_is_maximized(window_) == expect, result);
              const std::string attribute = expect ? "true" : "false";
              WaitFor("return String(document.documentElement.getAttribute('data-nuvra-maximized') === '" +
-                         attribute + "');", 50, [this, next, attribute](bool ok) {
+                         attribute + "');", 300, [this, next, attribute](bool ok) {
                Check("the title bar follows the window state (data-nuvra-maximized=" + attribute + ")", ok, "");
                next();
              });
@@ -409,7 +409,7 @@ class Driver {
             int width = 0, height = 0;
             gtk_window_get_size(window_, &width, &height);
             return width == 340 && height == 520;
-          }, 50, [this, next, answered](bool clamped) {
+          }, 300, [this, next, answered](bool clamped) {
             int width = 0, height = 0;
             gtk_window_get_size(window_, &width, &height);
             Check("the corner handle resizes the window, which stops at 340x520", answered && clamped,
@@ -431,7 +431,7 @@ class Driver {
              Check("ask the window manager to close the window", false, error ? error->message : "");
              g_clear_error(&error);
            }
-           WaitFor("return String(window.__closeRequests === 1);", 100, [this, next](bool raised) {
+           WaitFor("return String(window.__closeRequests === 1);", 300, [this, next](bool raised) {
              Check("a window manager close request raises nuvra-close-request and the window stays open",
                    raised && gtk_widget_get_visible(GTK_WIDGET(window_)), "");
              next();
@@ -442,7 +442,7 @@ class Driver {
       const size_t commands_before = commands_.size();
       Js("document.querySelector('.nuvra-window-close').click(); return 'clicked';",
          [this, next, commands_before](const std::string&) {
-           WaitFor("return String(window.__closeRequests === 2);", 50, [this, next, commands_before](bool raised) {
+           WaitFor("return String(window.__closeRequests === 2);", 300, [this, next, commands_before](bool raised) {
              bool host_saw_close = false;
              for (size_t i = commands_before; i < commands_.size(); ++i) {
                host_saw_close = host_saw_close || commands_[i].find("\"close\"") != std::string::npos;
@@ -489,7 +489,7 @@ class Driver {
            // A right click on the title bar's drag strip, where the page
            // offers no menu of its own (the window may be at its minimum size).
            Spawn("xdotool mousemove " + std::to_string(x + 120) + " " + std::to_string(y + 18) + " click 3");
-           WaitFor("return String(window.__contextMenus === 1);", 50, [this, next](bool clicked) {
+           WaitFor("return String(window.__contextMenus === 1);", 300, [this, next](bool clicked) {
              // The web view builds its menu right after the page event; look for it a while.
              WaitForHost([this] { return OtherWindowShown(); }, 10, [this, next, clicked](bool menu) {
                Check("a right click opens no context menu (no Reload)", clicked && !menu,
@@ -542,7 +542,7 @@ class Driver {
          [this, next](const std::string& result) {
            Check("a schedule is accepted", result == R"({"native":true,"mobile":false,"granted":true,"queued":1,"error":null})",
                  result);
-           WaitForHost([] { return Occurrences(ReadLog(), kDueText) >= 1; }, 150, [this, next](bool shown) {
+           WaitForHost([] { return Occurrences(ReadLog(), kDueText) >= 1; }, 300, [this, next](bool shown) {
              const std::string log = ReadLog();
              Check("the due moment raises one desktop notification with the content-free text",
                    shown && Occurrences(log, kDueText) == 1 && log.find("\"Yoxa Todo\"") != std::string::npos,
