@@ -70,7 +70,9 @@ Json detailJson(Engine& engine, const Json& params) {
   Json out = Json::object();
   const std::optional<std::string> due = todos::todoDue(view);
   out["reminderAt"] = due ? Json(due->substr(0, 16)) : Json(nullptr);
-  out["when"] = todos::whenToJson(todos::whenFromView(view));
+  const todos::WhenValue when = todos::whenFromView(view);
+  out["when"] = todos::whenToJson(when);
+  out["reminderPreset"] = std::string(todos::presetOfReminder(when.reminder));
 
   // Direct subtasks in rank order, archived ones left out.
   std::vector<Json> subtasks;

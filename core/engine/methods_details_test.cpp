@@ -98,6 +98,8 @@ TEST_F(DetailMethods, DetailListsSubtasksInRankOrderWithProgress) {
   EXPECT_EQ(detail["progress"], Json::parse(R"({"done":1,"total":2})"));
   EXPECT_TRUE(detail["parent"].is_null());
   EXPECT_EQ(detail["reminderAt"], "2026-03-10T08:45");
+  EXPECT_EQ(detail["reminderPreset"], "15m");
+  EXPECT_EQ(result("todos.detail", {{"id", "item:solo"}})["reminderPreset"], "");
 }
 
 TEST_F(DetailMethods, ParentCandidatesLeaveOutTheTodoAndItsDescendants) {

@@ -102,7 +102,8 @@ export async function deleteRecord(context: DeleteContext, id: string): Promise<
       ...(kindOf(rec) === 'todo' && ownTime && impact.noteNotEmpty && { alternative: { label: 'Keep the note', value: 'keep-note' } }),
     });
     if (answer.alt === 'keep-note') {
-      await services.dispatcher.dispatch('time.clear', { id });
+      // Keeps the todo and its note and takes away only its own time.
+      await services.dispatcher.dispatch('item.removeFacet', { id, facet: 'time' });
       return false;
     }
     if (!answer.ok) return false;
