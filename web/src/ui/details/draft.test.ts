@@ -83,6 +83,7 @@ describe('sheet queries', async () => {
   it.each([
     ['todo/item:abc', 'item:abc'],
     ['todo/abc', 'item:abc'],
+    ['todo/todo:a1', 'todo:a1'],
     ['item/item:abc', 'item:abc'],
     ['event/x', null],
     ['todo/', null],

@@ -10,7 +10,7 @@ export function sheetTodo(sheet: string | undefined): string | null {
   const kind = sheet.slice(0, slash);
   const argument = sheet.slice(slash + 1);
   if ((kind !== 'todo' && kind !== 'item') || argument === '' || argument.includes('=')) return null;
-  return argument.startsWith('item:') ? argument : `item:${argument}`;
+  return argument.includes(':') ? argument : `item:${argument}`;
 }
 
 /** The sheet query for a todo. */

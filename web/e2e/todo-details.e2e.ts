@@ -1,0 +1,222 @@
+// The todo detail panel and the when-popover in Chromium on an unlocked
+// vault: opening from a row, a key and a sheet route, drafts that survive a
+// reload or a blank title, task settings, subtasks, the delete flow's every
+// answer, and planning from the when-popover.
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import type { Browser, Page } from 'playwright-core';
+import { launchChromium, openWatchedPage, serveDist, type StaticServer, type WatchedPage } from './harness';
+import { dayFrom, projectRecord, seedVault, storedRecords, todoRecord, type SeedTodo } from './todos-page-vault';
+
+let server: StaticServer;
+let browser: Browser;
+let watched: WatchedPage;
+
+beforeAll(async () => {
+  server = await serveDist();
+  browser = await launchChromium();
+});
+afterAll(async () => {
+  await browser?.close();
+  await server?.close();
+});
+afterEach(async () => {
+  expect(watched.problems).toEqual([]);
+  await watched.context.close();
+});
+
+async function openWith(records: readonly Record<string, unknown>[], route = '#/todos'): Promise<Page> {
+  watched = await openWatchedPage(browser);
+  const { page } = watched;
+  await page.goto(`${server.origin}/${route}`);
+  await page.waitForSelector('[data-page="todos"]');
+  await seedVault(page, records);
+  return page;
+}
+
+const seed = (todos: readonly SeedTodo[]) => todos.map(todoRecord);
+const list = (page: Page) => page.getByRole('listbox', { name: 'Todos' });
+const row = (page: Page, text: string) => list(page).getByRole('option').filter({ hasText: text });
+const panel = (page: Page) => page.getByRole('complementary', { name: 'Task details' });
+const titleField = (page: Page) => panel(page).getByRole('textbox', { name: 'Task title' });
+
+async function stored(page: Page, id: string): Promise<Record<string, unknown> | undefined> {
+  return (await storedRecords(page)).find((record) => record.id === id);
+}
+
+const two: SeedTodo[] = [
+  { id: 'item:a1', title: 'Water plants', rank: 'a1' },
+  { id: 'item:a2', title: 'Call the bank', rank: 'a2' },
+];
+
+describe('todo details', () => {
+  it('opens an existing todo from a click, Enter and a sheet route, never as unavailable', async () => {
+    const page = await openWith(seed(two));
+    await row(page, 'Water plants').dblclick();
+    await expect.poll(() => titleField(page).inputValue()).toBe('Water plants');
+    expect(await page.getByText('This task is no longer available').count()).toBe(0);
+
+    await row(page, 'Call the bank').focus();
+    await page.keyboard.press('Enter');
+    await expect.poll(() => titleField(page).inputValue()).toBe('Call the bank');
+    await expect.poll(() => page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('Task title');
+
+    await page.evaluate(() => (location.hash = '#/todos?sheet=todo/item:a1'));
+    const sheet = page.getByRole('complementary', { name: 'Todo details' });
+    await expect.poll(() => sheet.getByRole('textbox', { name: 'Task title' }).inputValue()).toBe('Water plants');
+    expect(await panel(page).count()).toBe(0);
+    await page.keyboard.press('Escape');
+    await sheet.waitFor({ state: 'detached' });
+    await expect.poll(() => page.evaluate(() => location.hash)).toBe('#/todos');
+  });
+
+  it('stores title and notes on leaving the field, and keeps a blank title as a draft', async () => {
+    const page = await openWith(seed(two));
+    await row(page, 'Water plants').click();
+    await titleField(page).fill('Water the plants');
+    const notes = panel(page).getByRole('textbox', { name: 'Task notes' });
+    await notes.click();
+    await expect.poll(async () => (await stored(page, 'item:a1'))?.title).toBe('Water the plants');
+    await notes.fill('Twice a week');
+    await titleField(page).click();
+    await expect.poll(async () => Boolean((await stored(page, 'item:a1'))?.body)).toBe(true);
+
+    await page.reload();
+    await row(page, 'Water the plants').click();
+    await expect.poll(() => titleField(page).inputValue()).toBe('Water the plants');
+    await expect.poll(() => panel(page).getByRole('textbox', { name: 'Task notes' }).inputValue()).toBe('Twice a week');
+
+    await titleField(page).fill('   ');
+    await row(page, 'Call the bank').click();
+    await panel(page).getByRole('alert').filter({ hasText: 'Enter a todo title before closing. Your draft is still here.' }).waitFor();
+    expect(await titleField(page).inputValue()).toBe('   ');
+    expect((await stored(page, 'item:a1'))?.title).toBe('Water the plants');
+    await titleField(page).fill('Plants');
+    await row(page, 'Call the bank').click();
+    await expect.poll(() => titleField(page).inputValue()).toBe('Call the bank');
+    await expect.poll(async () => (await stored(page, 'item:a1'))?.title).toBe('Plants');
+  });
+
+  it('changes project, date and reminder from the task settings', async () => {
+    const page = await openWith([...seed(two), projectRecord('garden', 'Garden', 'teal')]);
+    await row(page, 'Water plants').click();
+    const settings = panel(page).getByRole('region', { name: 'Task settings' });
+    await settings.getByRole('combobox', { name: 'Project' }).selectOption({ label: 'Garden' });
+    await expect.poll(async () => ((await stored(page, 'item:a1'))?.links as { project?: string } | undefined)?.project).toBe('project:garden');
+
+    const day = dayFrom(5);
+    await settings.getByRole('textbox', { name: 'Task date' }).fill(day);
+    await expect.poll(async () => ((await stored(page, 'item:a1'))?.task as { day?: string }).day).toBe(day);
+
+    await settings.getByLabel('Task reminder').fill(`${day}T07:30`);
+    await expect
+      .poll(async () => ((await stored(page, 'item:a1'))?.reminders as Array<{ at?: string }> | undefined)?.[0]?.at)
+      .toBe(`${day}T07:30:00`);
+
+    await settings.getByRole('textbox', { name: 'Task date' }).fill('');
+    await expect.poll(async () => ((await stored(page, 'item:a1'))?.task as { day?: string }).day ?? null).toBe(null);
+  });
+
+  it('adds, completes and moves out subtasks', async () => {
+    const page = await openWith(seed(two));
+    await row(page, 'Water plants').click();
+    const section = panel(page).getByRole('region', { name: 'Todo subtasks' });
+    const field = section.getByRole('textbox', { name: 'New subtask' });
+    await field.fill('Fill the can');
+    await page.keyboard.press('Enter');
+    await section.getByRole('textbox', { name: 'Subtask title' }).first().waitFor();
+    await field.fill('Check the soil');
+    // Leaving the form with text adds it.
+    await titleField(page).click();
+    await expect.poll(() => section.getByRole('textbox', { name: 'Subtask title' }).count()).toBe(2);
+    await expect.poll(() => field.inputValue()).toBe('');
+    await expect.poll(() => section.locator('.progress').textContent()).toBe('0/2');
+
+    await section.getByRole('checkbox', { name: 'Complete subtask Fill the can' }).click();
+    await expect.poll(() => section.locator('.progress').textContent()).toBe('1/2');
+
+    await section.getByRole('button', { name: 'Move Check the soil to top level' }).click();
+    await expect.poll(() => section.locator('.progress').textContent()).toBe('1/1');
+    await row(page, 'Check the soil').waitFor();
+
+    // Escape in the field drops its text.
+    await field.fill('Never mind');
+    await field.press('Escape');
+    await expect.poll(() => field.inputValue()).toBe('');
+    await titleField(page).click();
+    expect(await section.getByRole('textbox', { name: 'Subtask title' }).count()).toBe(1);
+  });
+
+  it('plans from the when-popover: w on a row, the consequence line first, then Tomorrow', async () => {
+    const planned = { ...todoRecord({ id: 'item:r1', title: 'Renew passport', rank: 'a1', day: dayFrom(3) }), reminders: [{ key: 'r1', offset: -15 }] };
+    const page = await openWith([planned]);
+    await row(page, 'Renew passport').focus();
+    await page.keyboard.press('w');
+    const popover = page.getByRole('dialog', { name: 'When: Renew passport' });
+    await popover.waitFor();
+    const tomorrow = popover.getByRole('group', { name: 'Day' }).getByRole('menuitemradio', { name: /^Tomorrow/ });
+    await tomorrow.hover();
+    await popover.getByText(/^Reminder moves to /).waitFor();
+    await tomorrow.click();
+    await popover.waitFor({ state: 'detached' });
+    await expect.poll(async () => ((await stored(page, 'item:r1'))?.task as { day?: string }).day).toBe(dayFrom(1));
+
+    // Typed phrases: a date applies, anything else says so.
+    await row(page, 'Renew passport').focus();
+    await page.keyboard.press('w');
+    const field = popover.getByRole('textbox', { name: 'When' });
+    await field.fill('call mum tomorrow');
+    await popover.getByRole('button', { name: 'Not a date' }).waitFor();
+    await field.fill('+7d');
+    await page.keyboard.press('Enter');
+    await popover.waitFor({ state: 'detached' });
+    await expect.poll(async () => ((await stored(page, 'item:r1'))?.task as { day?: string }).day).toBe(dayFrom(7));
+
+    // Reminder choices that need a day are disabled without one.
+    await row(page, 'Renew passport').focus();
+    await page.keyboard.press('w');
+    await popover.getByRole('group', { name: 'Day' }).getByRole('menuitemradio', { name: /^No date/ }).click();
+    await popover.waitFor({ state: 'detached' });
+    await expect.poll(async () => ((await stored(page, 'item:r1'))?.task as { day?: string }).day ?? null).toBe(null);
+  });
+
+  it('runs every answer of the delete flow from the panel', async () => {
+    const page = await openWith(seed([...two, { id: 'item:a3', title: 'Buy stamps', rank: 'a3' }]));
+    // A todo with its own time and a note is asked about.
+    await row(page, 'Water plants').click();
+    await panel(page).getByRole('textbox', { name: 'Task notes' }).fill('Keep me');
+    await titleField(page).click();
+    await expect.poll(async () => Boolean((await stored(page, 'item:a1'))?.body)).toBe(true);
+    await row(page, 'Water plants').focus();
+    await page.keyboard.press('w');
+    const popover = page.getByRole('dialog', { name: 'When: Water plants' });
+    await popover.getByRole('textbox', { name: 'When' }).fill('jutri 10:00');
+    await page.keyboard.press('Enter');
+    await popover.waitFor({ state: 'detached' });
+    await expect.poll(async () => Boolean((await stored(page, 'item:a1'))?.time)).toBe(true);
+
+    await row(page, 'Water plants').click();
+    const question = page.getByRole('alertdialog');
+    await panel(page).getByRole('button', { name: 'Delete todo' }).click();
+    await question.getByRole('button', { name: 'Cancel' }).click();
+    await question.waitFor({ state: 'detached' });
+    expect(await stored(page, 'item:a1')).toBeDefined();
+
+    await panel(page).getByRole('button', { name: 'Delete todo' }).click();
+    await question.getByRole('button', { name: 'Keep the note' }).click();
+    await expect.poll(async () => (await stored(page, 'item:a1'))?.time ?? null).toBe(null);
+    const kept = await stored(page, 'item:a1');
+    expect(kept?.body).toBeDefined();
+    expect(kept?.task).toBeDefined();
+    await panel(page).getByRole('alert').count().then((n) => expect(n).toBe(0));
+
+    await panel(page).getByRole('button', { name: 'Delete todo' }).click();
+    await question.getByRole('button', { name: 'Delete', exact: true }).click();
+    await expect.poll(async () => (await stored(page, 'item:a1')) ?? null).toBe(null);
+
+    // A todo nothing depends on goes without a question.
+    await row(page, 'Buy stamps').click();
+    await panel(page).getByRole('button', { name: 'Delete todo' }).click();
+    await expect.poll(async () => (await stored(page, 'item:a3')) ?? null).toBe(null);
+    await panel(page).getByText('This task is no longer available').waitFor();
+  });
+});
