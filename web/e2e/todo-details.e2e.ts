@@ -220,3 +220,95 @@ describe('todo details', () => {
     await panel(page).getByText('This task is no longer available').waitFor();
   });
 });
+
+describe('record reminders', () => {
+  const reminders = async (page: Page) =>
+    ((await stored(page, 'project:garden'))?.reminders ?? []) as Array<{ key: string; at?: string; label?: string; handled?: string; snoozed?: string }>;
+
+  it('adds a reminder from the palette with a typed label and Enter, then lists, handles, snoozes and removes', async () => {
+    const page = await openWith([projectRecord('garden', 'Garden', 'teal')], '#/todos');
+    await page.evaluate(() => (location.hash = '#/todos/p/garden'));
+    await page.getByRole('button', { name: 'Name: Garden' }).waitFor();
+    const section = page.getByRole('region', { name: 'Reminders' });
+    expect(await section.count()).toBe(0);
+
+    await page.getByRole('button', { name: 'Name: Garden' }).focus();
+    await page.keyboard.press('Control+k');
+    const palette = page.getByRole('dialog', { name: 'Search tasks and commands' });
+    await palette.waitFor();
+    await page.keyboard.type('> add rem');
+    await palette.getByRole('option', { name: /Add reminder…/ }).waitFor();
+    await page.keyboard.press('Enter');
+    const popover = page.getByRole('dialog', { name: 'Add reminder' });
+    const label = popover.getByRole('combobox', { name: 'What about? (optional)' });
+    await expect.poll(() => page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('What about? (optional)');
+    await label.pressSequentially('Buy seeds');
+    await page.keyboard.press('Enter');
+    await popover.waitFor({ state: 'detached' });
+    await expect.poll(async () => (await reminders(page)).map(({ at, label: text }) => ({ at, label: text }))).toEqual([
+      { at: `${dayFrom(1)}T09:00:00`, label: 'Buy seeds' },
+    ]);
+    await section.getByText('Buy seeds').waitFor();
+    await section.getByText('Tomorrow 09:00').waitFor();
+
+    // Two more from the section's button: the next preset, then the first one.
+    for (const text of ['Order pots', 'Call the nursery']) {
+      await section.getByRole('button', { name: 'Add reminder' }).click();
+      await popover.waitFor();
+      await label.fill(text);
+      await label.press('ArrowDown');
+      await popover.getByRole('button', { name: 'Add reminder ↵' }).click();
+      await popover.waitFor({ state: 'detached' });
+      await section.getByText(text).waitFor();
+    }
+    await expect.poll(async () => (await reminders(page)).length).toBe(3);
+
+    // Done twice in quick succession handles it once.
+    const first = section.locator('[data-reminder-key]').filter({ hasText: 'Buy seeds' });
+    await first.getByRole('button', { name: 'Done' }).evaluate((button: HTMLElement) => {
+      button.click();
+      button.click();
+    });
+    await expect.poll(async () => Boolean((await reminders(page)).find((entry) => entry.label === 'Buy seeds')?.handled)).toBe(true);
+    await first.waitFor({ state: 'detached' });
+    await expect.poll(() => page.getByRole('group', { name: 'Notification' }).filter({ hasText: 'Done · Buy seeds' }).count()).toBe(1);
+
+    const pots = section.locator('[data-reminder-key]').filter({ hasText: 'Order pots' });
+    await pots.getByRole('button', { name: 'More for this reminder' }).click();
+    await page.getByRole('menu', { name: 'Reminder' }).getByRole('menuitem', { name: 'Snooze…' }).click();
+    await page.getByRole('menu', { name: 'Snooze' }).getByRole('menuitem', { name: 'Next week' }).click();
+    await expect.poll(async () => Boolean((await reminders(page)).find((entry) => entry.label === 'Order pots')?.snoozed)).toBe(true);
+
+    const nursery = section.locator('[data-reminder-key]').filter({ hasText: 'Call the nursery' });
+    await expect.poll(async () => (await nursery.getByRole('button', { name: 'More for this reminder' }).isEnabled())).toBe(true);
+    await nursery.getByRole('button', { name: 'More for this reminder' }).click();
+    await page.getByRole('menu', { name: 'Reminder' }).getByRole('menuitem', { name: 'Remove' }).click();
+    await expect.poll(async () => (await reminders(page)).some((entry) => entry.label === 'Call the nursery')).toBe(false);
+  });
+
+  it('keeps the popover open with the message when an add is refused', async () => {
+    const page = await openWith([projectRecord('garden', 'Garden', 'teal')], '#/todos');
+    await page.evaluate(() => (location.hash = '#/todos/p/garden'));
+    await page.getByRole('button', { name: 'Name: Garden' }).waitFor();
+    // Fresh reminder keys come from the clock and random bytes; pinning both makes the second key a duplicate.
+    await page.evaluate(() => {
+      Date.now = () => 1_790_000_000_000;
+      const fill = (array: Uint8Array) => array.fill(7);
+      crypto.getRandomValues = fill as typeof crypto.getRandomValues;
+    });
+    const popover = page.getByRole('dialog', { name: 'Add reminder' });
+    for (const text of ['First', 'Second']) {
+      await page.getByRole('button', { name: 'Tasks actions' }).click();
+      await page.getByRole('menuitem', { name: 'Add reminder…' }).click();
+      await popover.waitFor();
+      await popover.getByRole('combobox', { name: 'What about? (optional)' }).fill(text);
+      await page.keyboard.press('Enter');
+      if (text === 'First') await popover.waitFor({ state: 'detached' });
+    }
+    await popover.getByRole('alert').filter({ hasText: 'That reminder exists already' }).waitFor();
+    expect(await popover.getByRole('combobox', { name: 'What about? (optional)' }).inputValue()).toBe('Second');
+    await page.keyboard.press('Escape');
+    await popover.waitFor({ state: 'detached' });
+    expect((await reminders(page)).map((entry) => entry.label)).toEqual(['First']);
+  });
+});
