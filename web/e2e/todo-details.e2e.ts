@@ -19,7 +19,8 @@ afterAll(async () => {
   await browser?.close();
   await server?.close();
 });
-afterEach(async () => {
+afterEach(async (context) => {
+  if (context.task.result?.state === 'fail') await watched.page.screenshot({ path: `/tmp/details-${context.task.name.slice(0, 20).replace(/\W/g, '_')}.png` });
   expect(watched.problems).toEqual([]);
   await watched.context.close();
 });
@@ -37,7 +38,7 @@ const seed = (todos: readonly SeedTodo[]) => todos.map(todoRecord);
 const list = (page: Page) => page.getByRole('listbox', { name: 'Todos' });
 const row = (page: Page, text: string) => list(page).getByRole('option').filter({ hasText: text });
 const panel = (page: Page) => page.getByRole('complementary', { name: 'Task details' });
-const titleField = (page: Page) => panel(page).getByRole('textbox', { name: 'Task title' });
+const titleField = (page: Page) => panel(page).getByRole('textbox', { name: 'Task title', exact: true });
 
 async function stored(page: Page, id: string): Promise<Record<string, unknown> | undefined> {
   return (await storedRecords(page)).find((record) => record.id === id);
@@ -62,7 +63,7 @@ describe('todo details', () => {
 
     await page.evaluate(() => (location.hash = '#/todos?sheet=todo/item:a1'));
     const sheet = page.getByRole('complementary', { name: 'Todo details' });
-    await expect.poll(() => sheet.getByRole('textbox', { name: 'Task title' }).inputValue()).toBe('Water plants');
+    await expect.poll(() => sheet.getByRole('textbox', { name: 'Task title', exact: true }).inputValue()).toBe('Water plants');
     expect(await panel(page).count()).toBe(0);
     await page.keyboard.press('Escape');
     await sheet.waitFor({ state: 'detached' });
@@ -104,7 +105,7 @@ describe('todo details', () => {
     await expect.poll(async () => ((await stored(page, 'item:a1'))?.links as { project?: string } | undefined)?.project).toBe('project:garden');
 
     const day = dayFrom(5);
-    await settings.getByRole('textbox', { name: 'Task date' }).fill(day);
+    await settings.getByLabel('Task date').fill(day);
     await expect.poll(async () => ((await stored(page, 'item:a1'))?.task as { day?: string }).day).toBe(day);
 
     await settings.getByLabel('Task reminder').fill(`${day}T07:30`);
@@ -112,7 +113,7 @@ describe('todo details', () => {
       .poll(async () => ((await stored(page, 'item:a1'))?.reminders as Array<{ at?: string }> | undefined)?.[0]?.at)
       .toBe(`${day}T07:30:00`);
 
-    await settings.getByRole('textbox', { name: 'Task date' }).fill('');
+    await settings.getByLabel('Task date').fill('');
     await expect.poll(async () => ((await stored(page, 'item:a1'))?.task as { day?: string }).day ?? null).toBe(null);
   });
 
@@ -211,12 +212,14 @@ describe('todo details', () => {
 
     await panel(page).getByRole('button', { name: 'Delete todo' }).click();
     await question.getByRole('button', { name: 'Delete', exact: true }).click();
-    await expect.poll(async () => (await stored(page, 'item:a1')) ?? null).toBe(null);
+    // A deleted todo is kept archived, so that it can be recovered.
+    await expect.poll(async () => Boolean((await stored(page, 'item:a1'))?.archived)).toBe(true);
+    await panel(page).getByText('This task is no longer available').waitFor();
 
     // A todo nothing depends on goes without a question.
     await row(page, 'Buy stamps').click();
     await panel(page).getByRole('button', { name: 'Delete todo' }).click();
-    await expect.poll(async () => (await stored(page, 'item:a3')) ?? null).toBe(null);
+    await expect.poll(async () => Boolean((await stored(page, 'item:a3'))?.archived)).toBe(true);
     await panel(page).getByText('This task is no longer available').waitFor();
   });
 });
@@ -274,6 +277,8 @@ describe('record reminders', () => {
     await expect.poll(() => page.getByRole('group', { name: 'Notification' }).filter({ hasText: 'Done · Buy seeds' }).count()).toBe(1);
 
     const pots = section.locator('[data-reminder-key]').filter({ hasText: 'Order pots' });
+    // Actions pause briefly after each; the buttons are disabled meanwhile.
+    await expect.poll(() => pots.getByRole('button', { name: 'More for this reminder' }).isEnabled()).toBe(true);
     await pots.getByRole('button', { name: 'More for this reminder' }).click();
     await page.getByRole('menu', { name: 'Reminder' }).getByRole('menuitem', { name: 'Snooze…' }).click();
     await page.getByRole('menu', { name: 'Snooze' }).getByRole('menuitem', { name: 'Next week' }).click();

@@ -18,11 +18,16 @@ export function todoSheet(id: string): string {
   return `todo/${id}`;
 }
 
-/** Whether `id` names a todo of the open vault. */
-export function todoExists(engine: EngineClient, id: string): boolean {
+/**
+ * Whether `id` names a todo of the open vault that is not deleted (archived):
+ * any record with a task facet, whatever else it carries (a note, a time).
+ */
+export function todoExists(engine: EngineClient, id: string, today: string, now: string): boolean {
   try {
-    const found = engine.call<Array<{ kind: string }>>('records.describe', { ids: [id] });
-    return found.length === 1 && found[0]?.kind === 'todo';
+    const facts = engine.call<Record<string, unknown>>('todos.rowFacts', { ids: [id], today, now });
+    if (!Object.hasOwn(facts, id)) return false;
+    const described = engine.call<Array<{ archived: boolean }>>('records.describe', { ids: [id] });
+    return described[0]?.archived === false;
   } catch {
     return false;
   }
