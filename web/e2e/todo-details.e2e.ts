@@ -172,9 +172,8 @@ describe('todo details', () => {
     await popover.waitFor({ state: 'detached' });
     await expect.poll(async () => ((await stored(page, 'item:r1'))?.task as { day?: string }).day).toBe(dayFrom(7));
 
-    // Reminder choices that need a day are disabled without one.
-    await row(page, 'Renew passport').focus();
-    await page.keyboard.press('w');
+    // The row's day chip opens it too; No date takes the day away.
+    await row(page, 'Renew passport').getByRole('button', { name: /^When: / }).click();
     await popover.getByRole('group', { name: 'Day' }).getByRole('menuitemradio', { name: /^No date/ }).click();
     await popover.waitFor({ state: 'detached' });
     await expect.poll(async () => ((await stored(page, 'item:r1'))?.task as { day?: string }).day ?? null).toBe(null);
