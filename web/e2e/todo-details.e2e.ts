@@ -68,6 +68,10 @@ describe('todo details', () => {
     await page.keyboard.press('Escape');
     await sheet.waitFor({ state: 'detached' });
     await expect.poll(() => page.evaluate(() => location.hash)).toBe('#/todos');
+
+    // A todo route opens it as well.
+    await page.evaluate(() => (location.hash = '#/todos/item%3Aa2'));
+    await expect.poll(() => titleField(page).inputValue()).toBe('Call the bank');
   });
 
   it('stores title and notes on leaving the field, and keeps a blank title as a draft', async () => {
@@ -139,12 +143,24 @@ describe('todo details', () => {
     await expect.poll(() => section.locator('.progress').textContent()).toBe('1/1');
     await row(page, 'Check the soil').waitFor();
 
+    // The parent choice never offers the todo itself; choosing one nests it, and the parent opens from it.
+    await row(page, 'Check the soil').focus();
+    await page.keyboard.press('Enter');
+    await expect.poll(() => titleField(page).inputValue()).toBe('Check the soil');
+    await panel(page).getByText('Move todo').click();
+    const parentChoice = panel(page).getByRole('combobox', { name: 'Parent todo' });
+    expect(await parentChoice.locator('option').allTextContents()).not.toContain('Check the soil');
+    await parentChoice.selectOption({ label: 'Water plants' });
+    await panel(page).getByRole('button', { name: 'Open parent todo' }).click();
+    await expect.poll(() => titleField(page).inputValue()).toBe('Water plants');
+    await expect.poll(() => section.locator('.progress').textContent()).toBe('1/2');
+
     // Escape in the field drops its text.
     await field.fill('Never mind');
     await field.press('Escape');
     await expect.poll(() => field.inputValue()).toBe('');
     await titleField(page).click();
-    expect(await section.getByRole('textbox', { name: 'Subtask title' }).count()).toBe(1);
+    expect(await section.getByRole('textbox', { name: 'Subtask title' }).count()).toBe(2);
   });
 
   it('plans from the when-popover: w on a row, the consequence line first, then Tomorrow', async () => {
@@ -194,7 +210,10 @@ describe('todo details', () => {
     await popover.waitFor({ state: 'detached' });
     await expect.poll(async () => Boolean((await stored(page, 'item:a1'))?.time)).toBe(true);
 
-    await row(page, 'Water plants').click();
+    // On a focused row a click edits the title; Enter opens it.
+    await row(page, 'Water plants').focus();
+    await page.keyboard.press('Enter');
+    await expect.poll(() => titleField(page).inputValue()).toBe('Water plants');
     const question = page.getByRole('alertdialog');
     await panel(page).getByRole('button', { name: 'Delete todo' }).click();
     await question.getByRole('button', { name: 'Cancel' }).click();
