@@ -93,3 +93,14 @@ describe('sheet queries', async () => {
     expect(sheetTodo(query)).toBe(expected);
   });
 });
+
+describe('closing a sheet', async () => {
+  const { closesByBack } = await import('./sheet');
+  it.each([
+    ['opened by a push from its page', ['#/todos', '#/todos?sheet=todo%2Fitem%3Aa'], 1, true],
+    ['opened from another page', ['#/todos/today', '#/todos?sheet=todo%2Fitem%3Aa'], 1, false],
+    ['the first entry', ['#/todos?sheet=todo%2Fitem%3Aa'], 0, false],
+  ] as const)('%s', (_name, entries, position, expected) => {
+    expect(closesByBack(entries, position, entries[position]!)).toBe(expected);
+  });
+});

@@ -1,6 +1,7 @@
 // The sheet query ("sheet=todo/<id>"): which todo a sheet shows, and whether
 // a record is a todo at all.
 import type { EngineClient } from '../../core/engine';
+import { setQuery } from '../shell/route';
 
 /** The todo a sheet query names (kind `todo` or `item` with an identifier), else null. */
 export function sheetTodo(sheet: string | undefined): string | null {
@@ -31,4 +32,13 @@ export function todoExists(engine: EngineClient, id: string, today: string, now:
   } catch {
     return false;
   }
+}
+
+/**
+ * Whether closing the sheet of `route` goes back in history: the entry before
+ * is the same route without the sheet, so the sheet was opened by a push.
+ */
+export function closesByBack(entries: readonly string[], position: number, route: string): boolean {
+  if (position <= 0) return false;
+  return entries[position - 1] === setQuery(route, { sheet: null });
 }
