@@ -3,6 +3,7 @@
 // calendar pages, the typed-when preview, the consequence line, the calls a
 // changed when value needs, and one record's unhandled reminder entries.
 #include <algorithm>
+#include <tuple>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -98,19 +99,30 @@ Json detailJson(Engine& engine, const Json& params) {
   out["parent"] = parent.empty() ? Json(nullptr)
                                  : Json{{"id", parent}, {"title", titleOrEmpty(state.record(parent))}};
 
-  // Parent candidates: open records, never this todo nor one of its descendants.
+  // Parent candidates: open todos by text (sorted once per state), never this
+  // todo nor one of its descendants.
+  using Candidates = std::vector<std::pair<std::string, std::string>>;
+  const Candidates& sorted = state.memo<Candidates>("engine:detailParents", [&state] {
+    std::vector<std::tuple<std::string, std::string, std::string>> keyed;
+    for (const todos::TodoViewPtr& shared : todos::allTodoViews(state)) {
+      if (shared->value("archived", Json()).is_boolean() && (*shared)["archived"].get<bool>()) continue;
+      const std::string text = kernel::stringField(*shared, "text");
+      keyed.emplace_back(kernel::collationKey(text), text, kernel::stringField(*shared, "id"));
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
+    Candidates out;
+    out.reserve(keyed.size());
+    for (auto& [key, text, other] : keyed) out.emplace_back(std::move(other), std::move(text));
+    return out;
+  });
   std::vector<std::pair<std::string, std::string>> candidates;
   bool parentListed = parent.empty();
-  for (const todos::TodoViewPtr& shared : todos::allTodoViews(state)) {
-    const std::string other = kernel::stringField(*shared, "id");
-    if (other == id) continue;
-    if (shared->value("archived", Json()).is_boolean() && (*shared)["archived"].get<bool>()) continue;
-    if (descendsFrom(state, other, id)) continue;
+  for (const auto& [other, text] : sorted) {
+    if (other == id || descendsFrom(state, other, id)) continue;
     if (other == parent) parentListed = true;
-    candidates.emplace_back(other, kernel::stringField(*shared, "text"));
+    candidates.emplace_back(other, text);
   }
-  std::stable_sort(candidates.begin(), candidates.end(),
-                   [](const auto& a, const auto& b) { return kernel::compareSl(a.second, b.second) < 0; });
   Json parents = Json::array();
   for (const auto& [other, text] : candidates) parents.push_back({{"id", other}, {"label", text}});
   if (!parentListed) {
