@@ -18,6 +18,7 @@ void registerAllMethods(MethodTable& table) {
   registerViewsMethods(table);
   registerRecordsMethods(table);
   registerRowMethods(table);
+  registerDetailMethods(table);
 }
 
 }  // namespace nuvra::engine

@@ -23,6 +23,7 @@ void registerTaskSetMethods(MethodTable& table);
 void registerViewsMethods(MethodTable& table);
 void registerRecordsMethods(MethodTable& table);
 void registerRowMethods(MethodTable& table);
+void registerDetailMethods(MethodTable& table);
 
 }  // namespace nuvra::engine
 

@@ -1,6 +1,7 @@
 // The delete flow shared by menus and keys: collect what depends on a record,
 // ask only when something does (or for projects and places), then delete.
 import type { AppServices } from '../../app/services';
+import { localInstant } from '../../ops/app-state';
 import { confirms } from './overlay-hosts.svelte';
 
 type Rec = Record<string, unknown>;
@@ -81,6 +82,17 @@ function findRecord(document: unknown, id: string): Rec | null {
   return (recs.find((rec) => typeof rec === 'object' && rec !== null && (rec as Rec).id === id) as Rec | undefined) ?? null;
 }
 
+/** Whether the record's time belongs to an outside calendar (the engine's rule; the app's own time does not). */
+function timeIsExternal(services: AppServices, id: string): boolean {
+  const now = localInstant(new Date());
+  try {
+    const facts = services.engine.call<Record<string, { externalTime?: boolean }>>('todos.rowFacts', { ids: [id], today: now.slice(0, 10), now });
+    return facts[id]?.externalTime === true;
+  } catch {
+    return true;
+  }
+}
+
 /** Deletes a record, asking first when something depends on it; answers whether it was deleted. */
 export async function deleteRecord(context: DeleteContext, id: string): Promise<boolean> {
   const { services } = context;
@@ -93,7 +105,7 @@ export async function deleteRecord(context: DeleteContext, id: string): Promise<
   const askAlways = rec.type === 'project' || rec.type === 'place';
   if (text !== null || askAlways) {
     const label = typeof rec.title === 'string' && rec.title !== '' ? rec.title : String(rec.slug ?? id);
-    const ownTime = typeof rec.time === 'object' && rec.time !== null && (rec.time as Rec).source === undefined;
+    const ownTime = typeof rec.time === 'object' && rec.time !== null && !timeIsExternal(services, id);
     const answer = await confirms.ask({
       title: `Delete ${label}?`,
       ...(text !== null && { text }),
@@ -102,7 +114,8 @@ export async function deleteRecord(context: DeleteContext, id: string): Promise<
       ...(kindOf(rec) === 'todo' && ownTime && impact.noteNotEmpty && { alternative: { label: 'Keep the note', value: 'keep-note' } }),
     });
     if (answer.alt === 'keep-note') {
-      await services.dispatcher.dispatch('time.clear', { id });
+      // Keeps the todo and its note and takes away only its own time.
+      await services.dispatcher.dispatch('item.removeFacet', { id, facet: 'time' });
       return false;
     }
     if (!answer.ok) return false;

@@ -2,6 +2,7 @@
 // moves among siblings, snoozing, planning, the project and deletion. Each
 // runs one operation through the dispatcher; refusals show as error toasts.
 import { localInstant } from '../../../ops/app-state';
+import { whenPopover } from '../../details/when-state.svelte';
 import { deleteRecord } from '../../overlays/delete-flow';
 import { pickers, type Point } from '../../overlays/overlay-hosts.svelte';
 import type { ShellModel } from '../../shell/shell-model.svelte';
@@ -76,18 +77,9 @@ export class TodoActions {
     });
   }
 
-  /** Plans the todo on a picked day, or takes its day away. */
+  /** Opens the when-popover for the todo. */
   when(todo: TodoItem, target: Anchor): void {
-    pickers.open({
-      kind: 'date',
-      label: 'When',
-      value: typeof todo.day === 'string' ? todo.day : null,
-      ...anchorOf(target),
-      onPick: (day) => {
-        if (day === null) void this.#services.dispatcher.dispatch('todo.unplan', { id: todo.id });
-        else if (day !== todo.day) void this.#services.dispatcher.dispatch('todo.plan', { id: todo.id, day });
-      },
-    });
+    whenPopover.open(todo.id, target, 'when');
   }
 
   remove(id: string): Promise<boolean> {
