@@ -155,7 +155,7 @@ FilteredList filterList(const kernel::State& state, const todos::ListView& list,
       if (!folded.empty()) {
         const auto title = row->view->find("text");
         const std::string titleText = title != row->view->end() && title->is_string() ? title->get<std::string>() : "";
-        if (!kernel::foldedContains(titleText, search)) continue;
+        if (kernel::foldText(titleText).find(folded) == std::string::npos) continue;
         Json spans = Json::array();
         for (const kernel::TextMatch& match : kernel::findFoldedMatches(titleText, search)) {
           spans.push_back(Json::array({match.utf16Begin, match.utf16End}));
