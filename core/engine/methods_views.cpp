@@ -119,16 +119,15 @@ FilteredList filterList(const kernel::State& state, const todos::ListView& list,
                         const std::string& search, const std::string& today, bool board) {
   FilteredList out;
   const todos::Filter parsed = todos::parseFilter(text, today);
-  // The quick filters whose clause the filter holds; their clauses get no chip.
+  // A quick filter is pressed when the known clauses are exactly its own;
+  // its clause then gets no chip.
   std::vector<bool> pressed(std::size(todos::kQuickFilters), false);
   std::vector<bool> quickClause(parsed.clauses.size(), false);
+  const todos::QuickFilter* active = todos::activeQuickFilter(parsed.clauses);
   for (std::size_t q = 0; q < std::size(todos::kQuickFilters); ++q) {
-    for (std::size_t i = 0; i < parsed.clauses.size(); ++i) {
-      if (parsed.clauses[i].known && todos::writeClause(parsed.clauses[i]) == todos::kQuickFilters[q].clause) {
-        pressed[q] = true;
-        quickClause[i] = true;
-      }
-    }
+    if (&todos::kQuickFilters[q] != active) continue;
+    pressed[q] = true;
+    for (std::size_t i = 0; i < parsed.clauses.size(); ++i) quickClause[i] = parsed.clauses[i].known;
   }
   std::vector<todos::FilterClause> base;  // the clauses without the pressed quick filters'
   for (std::size_t i = 0; i < parsed.clauses.size(); ++i) {

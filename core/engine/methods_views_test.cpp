@@ -232,29 +232,41 @@ TEST_F(ViewsMethods, ListKeepsOnlyTheFilteredTodos) {
   }
 }
 
-TEST_F(ViewsMethods, ListDescribesTheFilterWithQuickCounts) {
-  open();
-  const Json list = result("todos.list", {{"view", "all"}, {"today", "2026-03-10"},
-                                          {"f", "day:today;-project:none;colour:red"}});
-  const Json& filter = list["filter"];
-  EXPECT_EQ(filter["text"], "day:today;-project:none;colour:red");
-  EXPECT_EQ(filter["known"], 2);
-  EXPECT_EQ(filter["tooLong"], false);
-  const Json& clauses = filter["clauses"];
-  ASSERT_EQ(clauses.size(), 3u);
-  EXPECT_EQ(clauses[0]["quick"], true);
-  EXPECT_EQ(clauses[1]["label"], "Project");
-  EXPECT_EQ(clauses[1]["op"], "is set");
-  EXPECT_EQ(clauses[2], Json::parse(R"({"raw":"colour:red","known":false})"));
-  // Counts: the clauses other than the pressed quick filter's, plus each quick filter's.
+std::string quickText(const Json& filter) {
   std::string quick;
   for (const Json& entry : filter["quick"]) {
     quick += entry["key"].get<std::string>() + "=" + std::to_string(entry["count"].get<int>()) +
              (entry["pressed"] == true ? "*" : "") + " ";
   }
-  EXPECT_EQ(quick, "today=0* overdue=1 waiting=0 no-date=0 ");
-  const Json tooLong = result("todos.list", {{"view", "all"}, {"today", "2026-03-10"},
-                                             {"f", std::string(2049, 'x')}});
+  return quick;
+}
+
+TEST_F(ViewsMethods, ListDescribesTheFilterWithQuickCounts) {
+  open();
+  const auto list = [&](const std::string& f) {
+    return result("todos.list", {{"view", "all"}, {"today", "2026-03-10"}, {"f", f}});
+  };
+  // A quick filter is pressed by its clause alone; an unknown clause keeps its chip.
+  const Json overdue = list("day:overdue;colour:red");
+  EXPECT_EQ(overdue["filter"]["text"], "day:overdue;colour:red");
+  EXPECT_EQ(overdue["filter"]["known"], 1);
+  EXPECT_EQ(overdue["filter"]["clauses"][0]["quick"], true);
+  EXPECT_EQ(overdue["filter"]["clauses"][1], Json::parse(R"({"raw":"colour:red","known":false})"));
+  // Counts: the clauses other than the pressed quick filter's, plus each quick filter's.
+  EXPECT_EQ(quickText(overdue["filter"]), "today=2 overdue=1* waiting=0 no-date=1 ");
+
+  // Waiting with a project set: two chips, no quick filter pressed.
+  const Json two = list("status:waiting;-project:none");
+  const Json& clauses = two["filter"]["clauses"];
+  ASSERT_EQ(clauses.size(), 2u);
+  EXPECT_EQ(clauses[0]["label"].get<std::string>() + " " + clauses[0]["op"].get<std::string>() + " " +
+                clauses[0]["shown"].get<std::string>(),
+            "Status is Waiting");
+  EXPECT_EQ(clauses[1]["label"].get<std::string>() + " " + clauses[1]["op"].get<std::string>(), "Project is set");
+  EXPECT_FALSE(clauses[0].contains("quick"));
+  EXPECT_EQ(quickText(two["filter"]), "today=0 overdue=0 waiting=0 no-date=0 ");
+
+  const Json tooLong = list(std::string(2049, 'x'));
   EXPECT_EQ(tooLong["filter"]["tooLong"], true);
   EXPECT_EQ(rowIds(tooLong), "late eve loose fin");
 }

@@ -566,10 +566,16 @@ bool FilterMatcher::matchesClause(const Compiled& clause, const TodoFacts& todo,
 }
 
 const QuickFilter* activeQuickFilter(const std::vector<FilterClause>& clauses) {
+  const FilterClause* only = nullptr;
+  for (const FilterClause& clause : clauses) {
+    if (!clause.known) continue;
+    if (only != nullptr) return nullptr;
+    only = &clause;
+  }
+  if (only == nullptr) return nullptr;
+  const std::string written = writeClause(*only);
   for (const QuickFilter& quick : kQuickFilters) {
-    for (const FilterClause& clause : clauses) {
-      if (clause.known && writeClause(clause) == quick.clause) return &quick;
-    }
+    if (written == quick.clause) return &quick;
   }
   return nullptr;
 }

@@ -122,7 +122,8 @@ inline constexpr QuickFilter kQuickFilters[] = {
     {"no-date", "No date", "day:none"},
 };
 
-// The quick filter whose clauses the filter holds exactly, if any.
+// The quick filter whose clauses are exactly the filter's known clauses, if
+// any (unknown clauses filter nothing and do not count).
 const QuickFilter* activeQuickFilter(const std::vector<FilterClause>& clauses);
 
 }  // namespace nuvra::todos
