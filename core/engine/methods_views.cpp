@@ -1,6 +1,7 @@
 // Methods that read the todo lists of the open vault: one list with its
 // groups, rows, add defaults and empty text, and the counts of every list.
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -129,12 +130,12 @@ FilteredList filterList(const kernel::State& state, const todos::ListView& list,
     pressed[q] = true;
     for (std::size_t i = 0; i < parsed.clauses.size(); ++i) quickClause[i] = parsed.clauses[i].known;
   }
-  std::vector<todos::FilterClause> base;  // the clauses without the pressed quick filters'
-  for (std::size_t i = 0; i < parsed.clauses.size(); ++i) {
-    if (!quickClause[i]) base.push_back(parsed.clauses[i]);
-  }
   const todos::FilterMatcher matcher(state, parsed.clauses, today);
-  const todos::FilterMatcher baseMatcher(state, base, today);
+  // The bits a row may miss and still count towards the quick filters.
+  std::uint64_t quickBits = 0;
+  for (std::size_t i = 0; i < parsed.clauses.size() && i < 64; ++i) {
+    if (quickClause[i]) quickBits |= std::uint64_t{1} << i;
+  }
   std::vector<todos::FilterMatcher> quickMatchers;
   for (const todos::QuickFilter& quick : todos::kQuickFilters) {
     quickMatchers.emplace_back(state, todos::parseFilter(quick.clause, today).clauses, today);
@@ -146,17 +147,18 @@ FilteredList filterList(const kernel::State& state, const todos::ListView& list,
     todos::ListGroup kept = group;
     kept.rows.clear();
     for (const todos::TodoFacts* row : group.rows) {
-      if (baseMatcher.matches(*row)) {
+      const std::uint64_t passed = matcher.passed(*row);
+      if ((passed | quickBits) == matcher.all()) {
         for (std::size_t q = 0; q < quickMatchers.size(); ++q) quickCounts[q] += quickMatchers[q].matches(*row) ? 1 : 0;
       }
-      if (!out.active || !matcher.matches(*row)) continue;
+      if (!out.active || passed != matcher.all()) continue;
       ++out.total;
       if (!folded.empty()) {
-        const auto title = row->view->find("text");
-        const std::string titleText = title != row->view->end() && title->is_string() ? title->get<std::string>() : "";
-        if (kernel::foldText(titleText).find(folded) == std::string::npos) continue;
+        const bool found = row->info != nullptr ? row->info->foldedTitle().find(folded) != std::string::npos
+                                                : kernel::foldText(row->text).find(folded) != std::string::npos;
+        if (!found) continue;
         Json spans = Json::array();
-        for (const kernel::TextMatch& match : kernel::findFoldedMatches(titleText, search)) {
+        for (const kernel::TextMatch& match : kernel::findFoldedMatches(row->text, search)) {
           spans.push_back(Json::array({match.utf16Begin, match.utf16End}));
         }
         out.matches[row->id] = std::move(spans);

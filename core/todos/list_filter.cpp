@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/dates/calendar.h"
+#include "core/dates/date_text.h"
 #include "core/kernel/text/fold.h"
 #include "core/kernel/text/unicode.h"
 #include "core/todos/hierarchy.h"
@@ -446,11 +447,14 @@ ClauseChip clauseChip(const kernel::State& state, const FilterClause& clause, st
 FilterMatcher::FilterMatcher(const kernel::State& state, const std::vector<FilterClause>& clauses,
                              std::string_view today)
     : state_(state) {
-  for (const FilterClause& clause : clauses) {
+  bool inherits = false;
+  for (std::size_t i = 0; i < clauses.size(); ++i) {
+    if (i < 64) all_ |= std::uint64_t{1} << i;
+    const FilterClause& clause = clauses[i];
     if (!clause.known) continue;
     const FilterField* field = filterField(clause.key);
     if (field == nullptr) continue;
-    Compiled compiled{field, clause.negated, false, {}, {}, {}};
+    Compiled compiled{field, i, clause.negated, false, {}, {}, {}};
     for (const std::string& value : clause.values) {
       if (value == "none" && field->kind != K::kBool) {
         compiled.none = true;
@@ -467,21 +471,81 @@ FilterMatcher::FilterMatcher(const kernel::State& state, const std::vector<Filte
       }
     }
     const std::string_view key = field->key;
+    inherits = inherits || key == "area" || key == "tag";
     needsRecord_ = needsRecord_ || key == "blocked" || key == "priority" || key == "estimate" || key == "area" ||
                    key == "tag" || key == "heading";
     clauses_.push_back(std::move(compiled));
   }
+  if (inherits) {
+    const Organisation& organisation = organisationOf(state);
+    for (const Area& area : organisation.areas) {
+      std::vector<std::string>& tags = areas_[area.id];
+      for (const std::string& tag : area.tags) tags.push_back(kernel::toLowerJs(tag));
+    }
+    for (const ProjectSettings& project : organisation.projects) {
+      Inherited& entry = projects_[project.id];
+      for (const std::string& tag : project.tags) entry.tags.push_back(kernel::toLowerJs(tag));
+      if (project.area && areas_.count(*project.area) > 0) {
+        entry.area = *project.area;
+        const std::vector<std::string>& areaTags = areas_[*project.area];
+        entry.tags.insert(entry.tags.end(), areaTags.begin(), areaTags.end());
+      }
+    }
+  }
 }
 
-bool FilterMatcher::matches(const TodoFacts& todo) const {
-  if (clauses_.empty()) return true;
-  const kernel::RecordPtr record = needsRecord_ ? state_.record(todo.id) : nullptr;
+std::uint64_t FilterMatcher::passed(const TodoFacts& todo) const {
+  std::uint64_t bits = all_;
+  if (clauses_.empty()) return bits;
   static const Json kEmpty = Json::object();
-  const Json& json = record != nullptr ? *record : kEmpty;
-  for (const Compiled& clause : clauses_) {
-    if (matchesClause(clause, todo, json) == clause.negated) return false;
+  const Json* record = &kEmpty;
+  kernel::RecordPtr held;
+  if (needsRecord_) {
+    if (todo.info != nullptr && todo.info->record != nullptr) {
+      record = todo.info->record.get();
+    } else if ((held = state_.record(todo.id)) != nullptr) {
+      record = held.get();
+    }
   }
-  return true;
+  for (const Compiled& clause : clauses_) {
+    if (clause.index >= 64) continue;
+    if (matchesClause(clause, todo, *record) == clause.negated) bits &= ~(std::uint64_t{1} << clause.index);
+  }
+  return bits;
+}
+
+// As the settings say (organisation.h): a todo in a project takes the
+// project's area, else its own when that area exists.
+std::string FilterMatcher::areaOf(const TodoFacts& todo, const Json* task) const {
+  if (!todo.project.empty()) {
+    const auto it = projects_.find(todo.project);
+    return it == projects_.end() ? std::string() : it->second.area;
+  }
+  if (task == nullptr) return {};
+  const auto own = task->find("area");
+  if (own == task->end() || !own->is_string()) return {};
+  const std::string& area = own->get_ref<const std::string&>();
+  return areas_.count(area) > 0 ? area : std::string();
+}
+
+std::vector<std::string> FilterMatcher::tagsOf(const TodoFacts& todo, const Json* task) const {
+  std::vector<std::string> tags;
+  if (task != nullptr) {
+    if (const auto own = task->find("tags"); own != task->end() && own->is_array()) {
+      for (const Json& tag : *own) {
+        if (tag.is_string()) tags.push_back(kernel::toLowerJs(date_text::trim(tag.get_ref<const std::string&>())));
+      }
+    }
+  }
+  if (!todo.project.empty()) {
+    if (const auto it = projects_.find(todo.project); it != projects_.end()) {
+      tags.insert(tags.end(), it->second.tags.begin(), it->second.tags.end());
+    }
+  } else if (const std::string area = areaOf(todo, task); !area.empty()) {
+    const std::vector<std::string>& areaTags = areas_.at(area);
+    tags.insert(tags.end(), areaTags.begin(), areaTags.end());
+  }
+  return tags;
 }
 
 bool FilterMatcher::matchesClause(const Compiled& clause, const TodoFacts& todo, const Json& record) const {
@@ -495,7 +559,8 @@ bool FilterMatcher::matchesClause(const Compiled& clause, const TodoFacts& todo,
     return false;
   };
   const auto one = [&](const std::string& value) {
-    return anyOf(value.empty() ? std::vector<std::string>{} : std::vector<std::string>{value});
+    if (value.empty()) return clause.none;
+    return std::find(clause.values.begin(), clause.values.end(), value) != clause.values.end();
   };
   const auto date = [&](const std::string& value) {
     if (value.empty()) return clause.none;
@@ -556,8 +621,8 @@ bool FilterMatcher::matchesClause(const Compiled& clause, const TodoFacts& todo,
     }
     return false;
   }
-  if (key == "area") return one(areaOf(state_, record).value_or(""));
-  if (key == "tag") return anyOf(tagsOf(state_, record));
+  if (key == "area") return one(areaOf(todo, task));
+  if (key == "tag") return anyOf(tagsOf(todo, task));
   if (key == "heading") {
     const std::optional<ProjectHeading> heading = headingOf(state_, record);
     return one(heading ? todo.project + "/" + heading->id : std::string());

@@ -5,6 +5,8 @@
 #define NUVRA_TODOS_LIST_FILTER_H_
 
 #include <cstddef>
+#include <cstdint>
+#include <unordered_map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -79,12 +81,18 @@ struct ClauseChip {
 };
 ClauseChip clauseChip(const kernel::State& state, const FilterClause& clause, std::string_view today);
 
-// A filter compiled for one state and day: ranges resolved, values folded.
+// A filter compiled for one state and day: ranges resolved, values folded,
+// inherited tags and areas read from the settings once.
 class FilterMatcher {
  public:
   FilterMatcher(const kernel::State& state, const std::vector<FilterClause>& clauses, std::string_view today);
   // True when the todo matches every known clause.
-  bool matches(const TodoFacts& todo) const;
+  bool matches(const TodoFacts& todo) const { return passed(todo) == all(); }
+  // Bit i set when the todo matches clause i of the clauses given (unknown
+  // clauses always pass); at most 64 clauses are told apart.
+  std::uint64_t passed(const TodoFacts& todo) const;
+  // The bits of every clause.
+  std::uint64_t all() const { return all_; }
   // Whether any clause filters (known clauses only).
   bool active() const { return !clauses_.empty(); }
 
@@ -96,17 +104,27 @@ class FilterMatcher {
   };
   struct Compiled {
     const FilterField* field;
+    std::size_t index;  // in the clauses given
     bool negated;
     bool none;  // "none" is among the values
-    std::vector<std::string> values;  // other values; text folded
+    std::vector<std::string> values;  // other values; text folded, tags lower-cased
     std::vector<DayRange> ranges;
     std::vector<Number> numbers;
   };
+  struct Inherited {
+    std::string area;               // empty when none
+    std::vector<std::string> tags;  // lower-cased: the project's, then its area's
+  };
   bool matchesClause(const Compiled& clause, const TodoFacts& todo, const Json& record) const;
+  std::string areaOf(const TodoFacts& todo, const Json* task) const;
+  std::vector<std::string> tagsOf(const TodoFacts& todo, const Json* task) const;
 
   const kernel::State& state_;
   std::vector<Compiled> clauses_;
+  std::uint64_t all_ = 0;
   bool needsRecord_ = false;  // a clause reads the stored record, not only the view
+  std::unordered_map<std::string, Inherited> projects_;  // by project id, from the settings
+  std::unordered_map<std::string, std::vector<std::string>> areas_;  // area id → lower-cased tags
 };
 
 // The quick filters of the filter bar: {key, label, clause}.
