@@ -39,6 +39,13 @@ const std::vector<FilterField> kFields = {
     {"done", "Done date", K::kDate, ""},
 };
 
+// The fields by their place in the table above, so that matching switches
+// on a number instead of comparing keys.
+enum FieldId {
+  kArea, kTag, kHeading, kSomeday, kBlocked, kPriority, kAvailable, kEstimate, kStatus,
+  kProject, kPlace, kDay, kDeadline, kPerson, kReminder, kRepeat, kCreated, kDone
+};
+
 bool validKey(std::string_view key) {
   if (key.empty() || key.size() > 24 || key[0] < 'a' || key[0] > 'z') return false;
   return std::all_of(key.begin(), key.end(),
@@ -502,7 +509,7 @@ std::uint64_t FilterMatcher::passed(const TodoFacts& todo) const {
   kernel::RecordPtr held;
   if (needsRecord_) {
     if (todo.info != nullptr && todo.info->record != nullptr) {
-      record = todo.info->record.get();
+      record = todo.info->record;
     } else if ((held = state_.record(todo.id)) != nullptr) {
       record = held.get();
     }
@@ -528,28 +535,7 @@ std::string FilterMatcher::areaOf(const TodoFacts& todo, const Json* task) const
   return areas_.count(area) > 0 ? area : std::string();
 }
 
-std::vector<std::string> FilterMatcher::tagsOf(const TodoFacts& todo, const Json* task) const {
-  std::vector<std::string> tags;
-  if (task != nullptr) {
-    if (const auto own = task->find("tags"); own != task->end() && own->is_array()) {
-      for (const Json& tag : *own) {
-        if (tag.is_string()) tags.push_back(kernel::toLowerJs(date_text::trim(tag.get_ref<const std::string&>())));
-      }
-    }
-  }
-  if (!todo.project.empty()) {
-    if (const auto it = projects_.find(todo.project); it != projects_.end()) {
-      tags.insert(tags.end(), it->second.tags.begin(), it->second.tags.end());
-    }
-  } else if (const std::string area = areaOf(todo, task); !area.empty()) {
-    const std::vector<std::string>& areaTags = areas_.at(area);
-    tags.insert(tags.end(), areaTags.begin(), areaTags.end());
-  }
-  return tags;
-}
-
 bool FilterMatcher::matchesClause(const Compiled& clause, const TodoFacts& todo, const Json& record) const {
-  const std::string_view key = clause.field->key;
   const Json& view = *todo.view;
   const auto anyOf = [&](const std::vector<std::string>& have) {
     if (have.empty()) return clause.none;
@@ -572,26 +558,27 @@ bool FilterMatcher::matchesClause(const Compiled& clause, const TodoFacts& todo,
   };
   const Json* task = taskFacet(record);
 
-  if (key == "status") return one(todo.status);
-  if (key == "project") return one(afterPrefix(todo.project));
-  if (key == "place") return one(afterPrefix(todo.place));
-  if (key == "day") return date(todo.day);
-  if (key == "deadline") return date(todo.deadline);
-  if (key == "available") return date(todo.available);
-  if (key == "created") return date(todo.created);
-  if (key == "done") return date(todo.doneDay);
-  if (key == "someday") return flag(todo.someday);
-  if (key == "reminder") return flag(view.contains("reminder"));
-  if (key == "repeat") {
+  switch (static_cast<FieldId>(clause.field - kFields.data())) {
+    case kStatus: return one(todo.status);
+    case kProject: return one(afterPrefix(todo.project));
+    case kPlace: return one(afterPrefix(todo.place));
+    case kDay: return date(todo.day);
+    case kDeadline: return date(todo.deadline);
+    case kAvailable: return date(todo.available);
+    case kCreated: return date(todo.created);
+    case kDone: return date(todo.doneDay);
+    case kSomeday: return flag(todo.someday);
+    case kReminder: return flag(view.contains("reminder"));
+    case kRepeat: {
     const auto it = view.find("repeat");
     return flag(it != view.end() && it->is_string() && !it->get_ref<const std::string&>().empty());
   }
-  if (key == "blocked") {
+    case kBlocked: {
     const bool blocked = todo.info != nullptr && todo.info->hasPrerequisites && !todo.isDone() &&
                          !unfinishedPrerequisites(state_, record).empty();
     return flag(blocked);
   }
-  if (key == "person") {
+    case kPerson: {
     std::vector<std::string> people;
     if (const auto it = view.find("people"); it != view.end() && it->is_array()) {
       for (const Json& person : *it) {
@@ -600,14 +587,14 @@ bool FilterMatcher::matchesClause(const Compiled& clause, const TodoFacts& todo,
     }
     return anyOf(people);
   }
-  if (key == "priority") {
+    case kPriority: {
     std::string priority = "normal";
     if (task != nullptr) {
       if (const auto it = task->find("priority"); it != task->end() && it->is_string()) priority = it->get<std::string>();
     }
     return one(priority);
   }
-  if (key == "estimate") {
+    case kEstimate: {
     std::optional<double> minutes;
     if (task != nullptr) {
       if (const auto it = task->find("estimate"); it != task->end() && it->is_number()) minutes = it->get<double>();
@@ -621,11 +608,40 @@ bool FilterMatcher::matchesClause(const Compiled& clause, const TodoFacts& todo,
     }
     return false;
   }
-  if (key == "area") return one(areaOf(todo, task));
-  if (key == "tag") return anyOf(tagsOf(todo, task));
-  if (key == "heading") {
+    case kArea: return one(areaOf(todo, task));
+    case kTag: {
+    // Inherited tags are lower-cased already; own ones are rare and read here.
+    const auto listed = [&](const std::string& tag) {
+      return std::find(clause.values.begin(), clause.values.end(), tag) != clause.values.end();
+    };
+    bool any = false;
+    if (task != nullptr) {
+      if (const auto own = task->find("tags"); own != task->end() && own->is_array()) {
+        for (const Json& tag : *own) {
+          if (!tag.is_string()) continue;
+          any = true;
+          if (listed(kernel::toLowerJs(date_text::trim(tag.get_ref<const std::string&>())))) return true;
+        }
+      }
+    }
+    const std::vector<std::string>* inherited = nullptr;
+    if (!todo.project.empty()) {
+      if (const auto it = projects_.find(todo.project); it != projects_.end()) inherited = &it->second.tags;
+    } else if (const std::string area = areaOf(todo, task); !area.empty()) {
+      inherited = &areas_.at(area);
+    }
+    if (inherited != nullptr) {
+      for (const std::string& tag : *inherited) {
+        any = true;
+        if (listed(tag)) return true;
+      }
+    }
+    return !any && clause.none;
+  }
+    case kHeading: {
     const std::optional<ProjectHeading> heading = headingOf(state_, record);
     return one(heading ? todo.project + "/" + heading->id : std::string());
+  }
   }
   return true;  // a field without a value source filters nothing
 }

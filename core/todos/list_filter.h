@@ -117,7 +117,6 @@ class FilterMatcher {
   };
   bool matchesClause(const Compiled& clause, const TodoFacts& todo, const Json& record) const;
   std::string areaOf(const TodoFacts& todo, const Json* task) const;
-  std::vector<std::string> tagsOf(const TodoFacts& todo, const Json* task) const;
 
   const kernel::State& state_;
   std::vector<Compiled> clauses_;

@@ -57,7 +57,7 @@ std::vector<TodoEntry> patchIndex(const std::vector<TodoEntry>& base, const kern
 }  // namespace
 
 TodoInfo::TodoInfo(const kernel::RecordPtr& record)
-    : record(record), view(cachedTodoView(record)), facts(todoFacts(*view)) {
+    : record(record.get()), view(cachedTodoView(record)), facts(todoFacts(*view)) {
   // The view's id is the record's; an index sorted by it finds records by id.
   const Json& task = record->at("task");
   if (const Json* parent = present(task, "parentTask")) {

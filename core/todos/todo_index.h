@@ -25,7 +25,9 @@ struct TodoInfo {
   TodoInfo(const TodoInfo&) = delete;
   TodoInfo& operator=(const TodoInfo&) = delete;
 
-  kernel::RecordPtr record;  // the record read
+  // The record read. Not owned: the memo that holds this info must not keep
+  // its record alive, and whoever reaches the info through a state holds it.
+  const Json* record = nullptr;
   TodoViewPtr view;
   TodoFacts facts;          // points into `view`
   bool hasParent = false;   // parentTask present and not null
