@@ -199,6 +199,10 @@ ops::Call opCall(Bench& bench, const std::string& op, const Json& args) {
   return call;
 }
 
+// A filter that reads the view (status, day) and the stored record
+// (inherited tags) of every todo.
+constexpr const char* kBenchFilter = "-status:waiting;day:..this-month,none;-tag:errand";
+
 void listAfterChange(benchmark::State& state, Bench& bench, const Json& params) {
   bench.call("todos.list", params);  // the page always listed the state before the change
   around(
@@ -298,6 +302,14 @@ const std::vector<std::pair<std::string, Case>>& cases() {
        [](benchmark::State& state, Bench& bench) { listAfterChange(state, bench, {{"view", "all"}, {"today", kToday}}); }},
       {"todos.list all, cached",
        [](benchmark::State& state, Bench& bench) { cached(state, bench, "todos.list", {{"view", "all"}, {"today", kToday}}); }},
+      {"todos.list all filtered, after a change",
+       [](benchmark::State& state, Bench& bench) {
+         listAfterChange(state, bench, {{"view", "all"}, {"today", kToday}, {"f", kBenchFilter}});
+       }},
+      {"todos.list all filtered and searched, after a change",
+       [](benchmark::State& state, Bench& bench) {
+         listAfterChange(state, bench, {{"view", "all"}, {"today", kToday}, {"f", kBenchFilter}, {"q", "call"}});
+       }},
       {"list view today (core), after a change",
        [](benchmark::State& state, Bench& bench) { coreList(state, bench, todos::ListKind::kToday, todos::GroupMode::kDay, true); }},
       {"list view today (core), cached",

@@ -1,5 +1,7 @@
 // Methods that read the todo lists of the open vault: one list with its
 // groups, rows, add defaults and empty text, and the counts of every list.
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -9,7 +11,12 @@
 #include "core/kernel/json_text.h"
 #include "core/kernel/op_error.h"
 #include "core/dates/calendar.h"
+#include "core/dates/date_ranges.h"
+#include "core/dates/labels.h"
+#include "core/todos/todo_model.h"
+#include "core/kernel/text/fold.h"
 #include "core/todos/list_contexts.h"
+#include "core/todos/list_filter.h"
 #include "core/todos/list_groups.h"
 #include "core/todos/list_kinds.h"
 #include "core/todos/list_route.h"
@@ -99,6 +106,102 @@ Json contextJson(const todos::ListContext& context, todos::ListKind kind, const 
   return out;
 }
 
+// The list narrowed by the route's filter and the search text, with what
+// the filter bar shows: chips, quick filters with their counts.
+struct FilteredList {
+  bool active = false;   // a known clause or a search narrows the list
+  todos::ListView view;  // the kept rows, when active
+  std::size_t total = 0;  // rows after the filter, before the search
+  Json filter;
+  Json matches = Json::object();  // search matches in kept titles, by id
+};
+
+FilteredList filterList(const kernel::State& state, const todos::ListView& list, const std::string& text,
+                        const std::string& search, const std::string& today, bool board) {
+  FilteredList out;
+  const todos::Filter parsed = todos::parseFilter(text, today);
+  // A quick filter is pressed when the known clauses are exactly its own;
+  // its clause then gets no chip.
+  std::vector<bool> pressed(std::size(todos::kQuickFilters), false);
+  std::vector<bool> quickClause(parsed.clauses.size(), false);
+  const todos::QuickFilter* active = todos::activeQuickFilter(parsed.clauses);
+  for (std::size_t q = 0; q < std::size(todos::kQuickFilters); ++q) {
+    if (&todos::kQuickFilters[q] != active) continue;
+    pressed[q] = true;
+    for (std::size_t i = 0; i < parsed.clauses.size(); ++i) quickClause[i] = parsed.clauses[i].known;
+  }
+  const todos::FilterMatcher matcher(state, parsed.clauses, today);
+  // The bits a row may miss and still count towards the quick filters.
+  std::uint64_t quickBits = 0;
+  for (std::size_t i = 0; i < parsed.clauses.size() && i < 64; ++i) {
+    if (quickClause[i]) quickBits |= std::uint64_t{1} << i;
+  }
+  std::vector<todos::FilterMatcher> quickMatchers;
+  for (const todos::QuickFilter& quick : todos::kQuickFilters) {
+    quickMatchers.emplace_back(state, todos::parseFilter(quick.clause, today).clauses, today);
+  }
+  std::vector<std::size_t> quickCounts(std::size(todos::kQuickFilters), 0);
+  const std::string folded = kernel::foldText(search);
+  out.active = matcher.active() || !folded.empty();
+  for (const todos::ListGroup& group : list.groups) {
+    todos::ListGroup kept = group;
+    kept.rows.clear();
+    for (const todos::TodoFacts* row : group.rows) {
+      const std::uint64_t passed = matcher.passed(*row);
+      if ((passed | quickBits) == matcher.all()) {
+        for (std::size_t q = 0; q < quickMatchers.size(); ++q) quickCounts[q] += quickMatchers[q].matches(*row) ? 1 : 0;
+      }
+      if (!out.active || passed != matcher.all()) continue;
+      ++out.total;
+      if (!folded.empty()) {
+        const bool found = row->info != nullptr ? row->info->foldedTitle().find(folded) != std::string::npos
+                                                : kernel::foldText(row->text).find(folded) != std::string::npos;
+        if (!found) continue;
+        Json spans = Json::array();
+        for (const kernel::TextMatch& match : kernel::findFoldedMatches(row->text, search)) {
+          spans.push_back(Json::array({match.utf16Begin, match.utf16End}));
+        }
+        out.matches[row->id] = std::move(spans);
+      }
+      kept.rows.push_back(row);
+    }
+    // A group the filter emptied goes; the board keeps its four columns.
+    if (out.active && !board && kept.rows.empty() && !group.rows.empty()) continue;
+    out.view.rows += kept.rows.size();
+    out.view.groups.push_back(std::move(kept));
+  }
+
+  Json clauses = Json::array();
+  std::size_t known = 0;
+  for (std::size_t i = 0; i < parsed.clauses.size(); ++i) {
+    const todos::FilterClause& clause = parsed.clauses[i];
+    Json entry = {{"raw", clause.raw}, {"known", clause.known}};
+    if (clause.known) {
+      ++known;
+      const todos::ClauseChip chip = todos::clauseChip(state, clause, today);
+      entry["key"] = clause.key;
+      entry["negated"] = clause.negated;
+      entry["values"] = clause.values;
+      entry["text"] = todos::writeClause(clause);
+      entry["label"] = chip.label;
+      entry["op"] = chip.op;
+      entry["shown"] = chip.values;
+      entry["tooltip"] = chip.tooltip;
+      if (quickClause[i]) entry["quick"] = true;
+    }
+    clauses.push_back(std::move(entry));
+  }
+  Json quick = Json::array();
+  for (std::size_t q = 0; q < std::size(todos::kQuickFilters); ++q) {
+    const todos::QuickFilter& filter = todos::kQuickFilters[q];
+    quick.push_back({{"key", filter.key}, {"label", filter.label}, {"clause", filter.clause},
+                     {"count", quickCounts[q]}, {"pressed", pressed[q]}});
+  }
+  out.filter = {{"text", todos::writeFilter(parsed.clauses)}, {"tooLong", parsed.tooLong}, {"known", known},
+                {"clauses", std::move(clauses)}, {"quick", std::move(quick)}};
+  return out;
+}
+
 std::string writeList(Engine& engine, const Json& params);
 
 // The answer of todos.list as JSON text. It depends on the state, the
@@ -136,7 +239,11 @@ std::string writeList(Engine& engine, const Json& params) {
   query.mode = query.board ? todos::GroupMode::kStatus
                            : todos::chooseGroupMode(list.kind, groupText, storedGroupMode(session.prefs(), header.key));
   query.sort = query.board ? todos::ListSort{} : todos::parseListSort(sortText);
-  const todos::ListView& shown = todos::listView(state, query);
+  const todos::ListView& unfiltered = todos::listView(state, query);
+  const std::string filterText = optionalString(params, "f").value_or("");
+  const std::string search = optionalString(params, "q").value_or("");
+  const FilteredList filtered = filterList(state, unfiltered, filterText, search, today, query.board);
+  const todos::ListView& shown = filtered.active ? filtered.view : unfiltered;
 
   Json out = Json::object();  // the fields before the groups
   out["view"] = headerJson(header, list);
@@ -148,6 +255,9 @@ std::string writeList(Engine& engine, const Json& params) {
   out["sort"] = todos::sortParam(query.sort);
   Json after = Json::object();  // the fields after them
   after["count"] = shown.rows;
+  after["total"] = filtered.active ? filtered.total : shown.rows;
+  after["filter"] = std::move(filtered.filter);
+  if (!search.empty()) after["matches"] = std::move(filtered.matches);
   after["add"] = {{"defaults", todos::addDefaults(list, today)},
                   {"placeholder", todos::addPlaceholder(list.kind, header.label)}};
   const todos::EmptyState empty = todos::emptyState(list.kind, header.label);
@@ -198,11 +308,81 @@ std::shared_ptr<const std::string> countsText(Engine& engine, const Json& params
   });
 }
 
+// The fields the filter bar offers, with the options of their value menus.
+Json filterFieldsJson(Engine& engine, const Json& params) {
+  const std::string today = requireDay(params, "today");
+  const kernel::State& state = *engine.session().state();
+  Json out = Json::array();
+  for (std::string_view key : todos::kOfferedFields) {
+    const todos::FilterField& field = *todos::filterField(key);
+    Json options = Json::array();
+    if (key == "status") {
+      for (std::string_view status : {"todo", "doing", "waiting", "done"}) {
+        options.push_back({{"value", status}, {"label", todos::statusLabel(status)}});
+      }
+    } else if (field.kind == todos::FieldKind::kRef) {
+      const todos::ListContexts& contexts = todos::listContexts(state);
+      for (const todos::ListContext& context : key == "project" ? contexts.projects : contexts.places) {
+        const std::size_t colon = context.id.find(':');
+        options.push_back({{"value", colon == std::string::npos ? context.id : context.id.substr(colon + 1)},
+                           {"label", context.label}});
+      }
+    } else if (field.kind == todos::FieldKind::kDate) {
+      for (std::string_view name : {"today", "tomorrow", "this-week", "next-week", "last-week", "this-month",
+                                    "last-30-days", "this-year", "overdue"}) {
+        std::string label(name);
+        std::replace(label.begin(), label.end(), '-', ' ');
+        label[0] = static_cast<char>(label[0] - 'a' + 'A');
+        Json option = {{"value", name}, {"label", label}};
+        const std::optional<todos::DayRange> range = todos::namedRange(name, today);
+        if (range && range->from && range->to && *range->from != *range->to) {
+          option["hint"] = todos::dayRangeLabel(*range->from, *range->to, today);
+        }
+        options.push_back(std::move(option));
+      }
+    }
+    out.push_back({{"key", field.key}, {"label", field.label}, {"kind", todos::fieldKindName(field.kind)},
+                   {"options", std::move(options)}});
+  }
+  return out;
+}
+
+// {clauses: [{known, negated, key, values} or {raw}]} written as `f`.
+Json filterWriteJson(Engine&, const Json& params) {
+  const auto list = params.find("clauses");
+  if (list == params.end() || !list->is_array()) ops::invalid("Parameter clauses must be an array", "clauses");
+  std::vector<todos::FilterClause> clauses;
+  for (const Json& entry : *list) {
+    if (!entry.is_object()) ops::invalid("Each clause must be an object", "clauses");
+    todos::FilterClause clause;
+    clause.raw = entry.value("raw", std::string());
+    clause.known = entry.value("known", false);
+    if (clause.known) {
+      clause.negated = entry.value("negated", false);
+      clause.key = entry.value("key", std::string());
+      const auto values = entry.find("values");
+      if (values == entry.end() || !values->is_array()) ops::invalid("Each clause needs its values", "clauses");
+      for (const Json& value : *values) {
+        if (!value.is_string()) ops::invalid("Each clause needs its values", "clauses");
+        const std::string text = value.get<std::string>();
+        if (std::find(clause.values.begin(), clause.values.end(), text) == clause.values.end()) {
+          clause.values.push_back(text);
+        }
+      }
+      if (clause.values.empty()) continue;  // a clause without values is removed
+    }
+    clauses.push_back(std::move(clause));
+  }
+  return todos::writeFilter(clauses);
+}
+
 }  // namespace
 
 void registerViewsMethods(MethodTable& table) {
   table.addText("todos.list", listText);
   table.addText("todos.counts", countsText);
+  table.add("todos.filterFields", filterFieldsJson);
+  table.add("todos.filterWrite", filterWriteJson);
 }
 
 }  // namespace nuvra::engine

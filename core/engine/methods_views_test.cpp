@@ -190,3 +190,108 @@ TEST_F(ViewsMethods, Refusals) {
 
 }  // namespace
 }  // namespace nuvra::engine
+
+namespace nuvra::engine {
+namespace {
+
+std::string rowIds(const Json& list) {
+  std::string out;
+  for (const Json& group : list["groups"]) {
+    for (const Json& row : group["rows"]) out += (out.empty() ? "" : " ") + row["id"].get<std::string>().substr(5);
+  }
+  return out;
+}
+
+TEST_F(ViewsMethods, ListKeepsOnlyTheFilteredTodos) {
+  open();
+  const struct {
+    Json params;
+    std::string rows;
+    std::size_t count;
+    std::size_t total;
+  } cases[] = {
+      {{{"view", "all"}}, "late eve loose fin", 4, 4},
+      {{{"view", "all"}, {"f", "day:overdue"}}, "late", 1, 1},
+      {{{"view", "all"}, {"f", "-project:none"}}, "late", 1, 1},
+      {{{"view", "all"}, {"f", "project:garden"}}, "late", 1, 1},
+      {{{"view", "all"}, {"f", "colour:red"}}, "late eve loose fin", 4, 4},
+      {{{"view", "all"}, {"f", "day:none"}, {"q", "READ"}}, "loose", 1, 1},
+      {{{"view", "all"}, {"q", "call"}}, "eve", 1, 4},
+      {{{"view", "all"}, {"q", "nothing like it"}}, "", 0, 4},
+      {{{"view", "all"}, {"f", "status:done"}}, "fin", 1, 1},
+      {{{"view", "all"}, {"f", "status:doing"}}, "", 0, 0},
+  };
+  for (const auto& c : cases) {
+    Json params = c.params;
+    params["today"] = "2026-03-10";
+    SCOPED_TRACE(params.dump());
+    const Json list = result("todos.list", params);
+    EXPECT_EQ(rowIds(list), c.rows);
+    EXPECT_EQ(list["count"], c.count);
+    EXPECT_EQ(list["total"], c.total);
+  }
+}
+
+std::string quickText(const Json& filter) {
+  std::string quick;
+  for (const Json& entry : filter["quick"]) {
+    quick += entry["key"].get<std::string>() + "=" + std::to_string(entry["count"].get<int>()) +
+             (entry["pressed"] == true ? "*" : "") + " ";
+  }
+  return quick;
+}
+
+TEST_F(ViewsMethods, ListDescribesTheFilterWithQuickCounts) {
+  open();
+  const auto list = [&](const std::string& f) {
+    return result("todos.list", {{"view", "all"}, {"today", "2026-03-10"}, {"f", f}});
+  };
+  // A quick filter is pressed by its clause alone; an unknown clause keeps its chip.
+  const Json overdue = list("day:overdue;colour:red");
+  EXPECT_EQ(overdue["filter"]["text"], "day:overdue;colour:red");
+  EXPECT_EQ(overdue["filter"]["known"], 1);
+  EXPECT_EQ(overdue["filter"]["clauses"][0]["quick"], true);
+  EXPECT_EQ(overdue["filter"]["clauses"][1], Json::parse(R"({"raw":"colour:red","known":false})"));
+  // Counts: the clauses other than the pressed quick filter's, plus each quick filter's.
+  EXPECT_EQ(quickText(overdue["filter"]), "today=2 overdue=1* waiting=0 no-date=1 ");
+
+  // Waiting with a project set: two chips, no quick filter pressed.
+  const Json two = list("status:waiting;-project:none");
+  const Json& clauses = two["filter"]["clauses"];
+  ASSERT_EQ(clauses.size(), 2u);
+  EXPECT_EQ(clauses[0]["label"].get<std::string>() + " " + clauses[0]["op"].get<std::string>() + " " +
+                clauses[0]["shown"].get<std::string>(),
+            "Status is Waiting");
+  EXPECT_EQ(clauses[1]["label"].get<std::string>() + " " + clauses[1]["op"].get<std::string>(), "Project is set");
+  EXPECT_FALSE(clauses[0].contains("quick"));
+  EXPECT_EQ(quickText(two["filter"]), "today=0 overdue=0 waiting=0 no-date=0 ");
+
+  const Json tooLong = list(std::string(2049, 'x'));
+  EXPECT_EQ(tooLong["filter"]["tooLong"], true);
+  EXPECT_EQ(rowIds(tooLong), "late eve loose fin");
+}
+
+TEST_F(ViewsMethods, SearchGivesTitleMatchesInUtf16) {
+  open();
+  const Json list = result("todos.list", {{"view", "all"}, {"today", "2026-03-10"}, {"q", "ana"}});
+  EXPECT_EQ(list["matches"], Json::parse(R"({"item:eve":[[5,8]]})"));
+}
+
+TEST_F(ViewsMethods, FilterWriteAndFields) {
+  open();
+  EXPECT_EQ(result("todos.filterWrite",
+                   {{"clauses", Json::parse(R"([{"known":true,"key":"status","values":["waiting","waiting"]},
+                     {"known":true,"negated":true,"key":"tag","values":["two words"]},
+                     {"known":true,"key":"day","values":[]},{"known":false,"raw":"colour:red"}])")}}),
+            "status:waiting;-tag:\"two words\";colour:red");
+  const Json fields = result("todos.filterFields", {{"today", "2026-03-10"}});
+  std::string keys;
+  for (const Json& field : fields) keys += field["key"].get<std::string>() + " ";
+  EXPECT_EQ(keys, "status project day reminder ");
+  EXPECT_EQ(fields[1]["options"][0], Json::parse(R"({"value":"garden","label":"Garden"})"));
+  EXPECT_EQ(fields[2]["options"][2]["label"], "This week");
+  EXPECT_EQ(fields[2]["options"][2]["hint"], "9.\xE2\x80\x93" "15. 3.");
+}
+
+}  // namespace
+}  // namespace nuvra::engine

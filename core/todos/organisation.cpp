@@ -1,4 +1,5 @@
 #include "core/todos/organisation.h"
+#include "core/todos/list_filter.h"
 
 #include <cstdio>
 #include <unordered_set>
@@ -368,7 +369,7 @@ std::string tagRoute(std::string_view tag) {
 std::string headingRoute(std::string_view projectSlug, std::string_view projectId,
                          std::string_view headingId) {
   const std::string filter =
-      "heading:" + kernel::toJsonText(Json(std::string(projectId))) + "/" + std::string(headingId);
+      "heading:" + writeFilterValue(std::string(projectId) + "/" + std::string(headingId));
   return "#/todos/p/" + std::string(projectSlug) + "?g=heading&f=" + formEncode(filter);
 }
 

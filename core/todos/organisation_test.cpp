@@ -187,7 +187,7 @@ TEST(Organisation, BuildsRoutes) {
   EXPECT_EQ(areaRoute("work-1"), "#/todos?f=area%3Awork-1");
   EXPECT_EQ(tagRoute("čas plan"), "#/todos?f=tag%3A%22%C4%8Das+plan%22");
   EXPECT_EQ(headingRoute("q", "project:q", "h1"),
-            "#/todos/p/q?g=heading&f=heading%3A%22project%3Aq%22%2Fh1");
+            "#/todos/p/q?g=heading&f=heading%3A%22project%3Aq%2Fh1%22");
 }
 
 TEST(Organisation, ChecksStoredPlanningFields) {

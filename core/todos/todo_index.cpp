@@ -4,6 +4,7 @@
 
 #include "core/kernel/json_text.h"
 #include "core/kernel/record_memo.h"
+#include "core/kernel/text/fold.h"
 #include "core/todos/todo_model.h"
 
 namespace nuvra::todos {
@@ -55,7 +56,8 @@ std::vector<TodoEntry> patchIndex(const std::vector<TodoEntry>& base, const kern
 
 }  // namespace
 
-TodoInfo::TodoInfo(const kernel::RecordPtr& record) : view(cachedTodoView(record)), facts(todoFacts(*view)) {
+TodoInfo::TodoInfo(const kernel::RecordPtr& record)
+    : record(record.get()), view(cachedTodoView(record)), facts(todoFacts(*view)) {
   // The view's id is the record's; an index sorted by it finds records by id.
   const Json& task = record->at("task");
   if (const Json* parent = present(task, "parentTask")) {
@@ -72,6 +74,14 @@ const std::string& TodoInfo::viewText() const {
     hasText_ = true;
   }
   return text_;
+}
+
+const std::string& TodoInfo::foldedTitle() const {
+  if (!hasFolded_) {
+    folded_ = kernel::foldText(facts.text);
+    hasFolded_ = true;
+  }
+  return folded_;
 }
 
 const std::vector<TodoEntry>& todoIndex(const kernel::State& state) {

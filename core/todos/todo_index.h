@@ -25,6 +25,9 @@ struct TodoInfo {
   TodoInfo(const TodoInfo&) = delete;
   TodoInfo& operator=(const TodoInfo&) = delete;
 
+  // The record read. Not owned: the memo that holds this info must not keep
+  // its record alive, and whoever reaches the info through a state holds it.
+  const Json* record = nullptr;
   TodoViewPtr view;
   TodoFacts facts;          // points into `view`
   bool hasParent = false;   // parentTask present and not null
@@ -34,10 +37,14 @@ struct TodoInfo {
   // The view as JSON text, written on first use: answers that list many
   // todos are assembled from these. The core is single-threaded.
   const std::string& viewText() const;
+  // The title folded for search, written on first use.
+  const std::string& foldedTitle() const;
 
  private:
   mutable std::string text_;
   mutable bool hasText_ = false;
+  mutable std::string folded_;
+  mutable bool hasFolded_ = false;
 };
 
 struct TodoEntry {

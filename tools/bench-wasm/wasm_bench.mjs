@@ -113,6 +113,9 @@ async function measureSize(size) {
     call('todos.list', { view, today });
     repeat(`todos.list ${view}, cached`, rounds, null, () => call('todos.list', { view, today }));
   }
+  const f = '-status:waiting;day:..this-month,none;-tag:errand';
+  repeat('todos.list all filtered, after a change', rounds, () => change(), () => call('todos.list', { view: 'all', today, f }));
+  repeat('todos.list all filtered and searched, after a change', rounds, () => change(), () => call('todos.list', { view: 'all', today, f, q: 'call' }));
   repeat('todos.counts, after a change', rounds, () => change(), () => call('todos.counts', { today }));
   repeat('todos.counts, cached', rounds, null, () => call('todos.counts', { today }));
   repeat('todos.search, after a change', rounds, () => change(), () => call('todos.search', { text: 'call ana' }));

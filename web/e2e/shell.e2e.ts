@@ -98,7 +98,7 @@ describe('routes', () => {
 
   it('goes back and forward through the history', async () => {
     const page = await openApp('#/todos');
-    await page.getByRole('button', { name: 'Today' }).click();
+    await page.locator('[data-rail]').getByRole('button', { name: 'Today' }).click();
     await page.getByRole('button', { name: 'Done' }).click();
     await expect.poll(() => hash(page)).toBe('#/todos/done');
     const back = page.getByRole('button', { name: 'Back', exact: true });

@@ -82,9 +82,16 @@ export function manyTodos(count: number): SeedTodo[] {
   }));
 }
 
-/** Adds the records to the stored vault of the page's origin and reloads until the page is back. */
-export async function seedVault(page: Page, records: readonly Record<string, unknown>[]): Promise<void> {
-  await page.evaluate(async (added) => {
+/**
+ * Adds the records to the stored vault of the page's origin and reloads until
+ * the page is back; `organisation` replaces the to-do settings (`nuvraTodo`).
+ */
+export async function seedVault(
+  page: Page,
+  records: readonly Record<string, unknown>[],
+  organisation?: Record<string, unknown>,
+): Promise<void> {
+  await page.evaluate(async ([added, settings]) => {
     const db = await new Promise<IDBDatabase>((resolve, reject) => {
       const request = indexedDB.open('nuvra-todo-v1');
       request.onsuccess = () => resolve(request.result);
@@ -119,8 +126,12 @@ export async function seedVault(page: Page, records: readonly Record<string, unk
       access.key,
       decode(String(envelope.ciphertext)),
     );
-    const document = JSON.parse(new TextDecoder().decode(plaintext)) as { recs: unknown[] };
+    const document = JSON.parse(new TextDecoder().decode(plaintext)) as { recs: Record<string, unknown>[] };
     document.recs.push(...added);
+    if (settings !== null) {
+      const main = document.recs.find((record) => record.id === 'settings:main');
+      if (main !== undefined) main.nuvraTodo = settings;
+    }
     const iv = crypto.getRandomValues(new Uint8Array(12));
     const ciphertext = new Uint8Array(
       await crypto.subtle.encrypt(
@@ -132,7 +143,7 @@ export async function seedVault(page: Page, records: readonly Record<string, unk
     const { version, app, kdf, iterations, salt } = envelope;
     await put('current', JSON.stringify({ version, app, kdf, iterations, salt, iv: encode(iv), ciphertext: encode(ciphertext) }));
     db.close();
-  }, records as Record<string, unknown>[]);
+  }, [records as Record<string, unknown>[], organisation ?? null] as const);
   await page.reload();
   await page.waitForSelector('[data-page="todos"]');
 }

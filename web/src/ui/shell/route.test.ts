@@ -44,7 +44,8 @@ describe('buildRoute', () => {
     [['todos', 'p', 'home work'], {}, '#/todos/p/home%20work'],
     [['todos', 'a/b?c'], {}, '#/todos/a%2Fb%3Fc'],
     [['todos'], { g: 'day', s: null, f: '' }, '#/todos?g=day'],
-    [['todos'], { f: 'tag:home due' }, '#/todos?f=tag%3Ahome+due'],
+    [['todos'], { f: 'tag:home due' }, '#/todos?f=tag:home%20due'],
+    [['todos'], { f: 'tag:"a,b";-day:none@(x)!~\'' }, "#/todos?f=tag:%22a,b%22;-day:none@(x)!~'"],
   ] as const)('%j %j', (segments, query, expected) => {
     expect(buildRoute(segments, query)).toBe(expected);
   });
@@ -65,7 +66,7 @@ describe('setQuery', () => {
     ['#/todos?g=day', { g: '' }, '#/todos'],
     ['#/todos?f=a&g=day&x=keep', { g: 'status', s: 'title' }, '#/todos?f=a&g=status&x=keep&s=title'],
     ['#/todos/p/home%20work?s=day', { s: '-day' }, '#/todos/p/home%20work?s=-day'],
-    ['#/todos/today', { sheet: 'item:1 2' }, '#/todos/today?sheet=item%3A1+2'],
+    ['#/todos/today', { sheet: 'item:1 2' }, '#/todos/today?sheet=item:1%202'],
   ] as const)('%s with %j', (route, changes, expected) => {
     expect(setQuery(route, changes)).toBe(expected);
   });

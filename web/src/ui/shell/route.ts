@@ -57,6 +57,16 @@ export function parseRoute(route: string): ParsedRoute {
   return { path, segments, search, query };
 }
 
+/**
+ * A query in its readable form: spaces as "%20", and ":", ",", ";", "@", "!",
+ * "'", "(", ")" and "~" left as they are, so filters stay legible in routes.
+ */
+function writeQuery(params: URLSearchParams): string {
+  const readable = (text: string) =>
+    encodeURIComponent(text).replace(/%(3A|2C|3B|40)/gi, (escape) => decodeURIComponent(escape));
+  return [...params.entries()].map(([key, value]) => `${readable(key)}=${readable(value)}`).join('&');
+}
+
 /** Builds "#/" + the encoded segments, with the given query parameters (empty ones left out). */
 export function buildRoute(
   segments: readonly string[],
@@ -66,7 +76,7 @@ export function buildRoute(
   for (const [key, value] of Object.entries(query)) {
     if (value !== null && value !== undefined && value !== '') params.set(key, value);
   }
-  const search = params.toString();
+  const search = writeQuery(params);
   const path = `#/${segments.map(encodeSegment).join('/')}`;
   return search === '' ? path : `${path}?${search}`;
 }
@@ -97,6 +107,6 @@ export function setQuery(
     if (value === null || value === undefined || value === '') params.delete(key);
     else params.set(key, value);
   }
-  const next = params.toString();
+  const next = writeQuery(params);
   return next === '' ? `#${path}` : `#${path}?${next}`;
 }

@@ -92,6 +92,8 @@ const OTHER_ROWS: readonly HelpRow[] = [
   { group: 'Tasks', label: 'Focus the first task', keys: 'J' },
   { group: 'Tasks', label: 'Group by', keys: 'Shift + V' },
   { group: 'Tasks', label: 'Rename project', keys: 'E' },
+  { group: 'Tasks', label: 'Filter the list', keys: 'F' },
+  { group: 'Tasks', label: 'Search in list', keys: '/' },
   { group: 'Lists & menus', label: 'Lock protected vault', keys: `${MOD_TEXT} + Shift + L` },
   { group: 'Lists & menus', label: 'Move focus / move back', keys: 'Tab / Shift + Tab' },
   { group: 'Lists & menus', label: 'Move through a list or menu', keys: '↑ ↓ · Home / End' },

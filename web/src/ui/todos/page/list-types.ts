@@ -1,6 +1,8 @@
 // The shapes `todos.list` answers with: the resolved view, its groups with
 // their todos, the add-field defaults and the empty text.
 
+import type { FilterInfo } from './filter-rules';
+
 /** One todo as lists show it (the core's TodoView); fields without a value are absent. */
 export interface TodoItem {
   readonly id: string;
@@ -52,7 +54,13 @@ export interface ListResult {
   readonly groupLabel: string;
   readonly sort: string;
   readonly groups: readonly ListGroup[];
+  /** Rows after the filter and the search. */
   readonly count: number;
+  /** Rows after the filter alone. */
+  readonly total: number;
+  readonly filter: FilterInfo;
+  /** Where the search text occurs in kept titles, as UTF-16 offsets, by todo id. */
+  readonly matches?: Readonly<Record<string, readonly (readonly [number, number])[]>>;
   readonly add: { readonly defaults: Record<string, unknown>; readonly placeholder: string };
   readonly empty: { readonly text: string; readonly action?: string; readonly route?: string };
 }

@@ -102,6 +102,17 @@ describe('sort and group from the query', () => {
     expect(listParams(params, query, '2026-03-10', 'list')).toEqual(expected);
   });
 
+  it('passes the route filter and a non-blank search text to the list read', () => {
+    expect(listParams({ view: 'all' }, { f: 'status:waiting' }, '2026-03-10', 'list', 'bank')).toEqual({
+      today: '2026-03-10',
+      layout: 'list',
+      view: 'all',
+      f: 'status:waiting',
+      q: 'bank',
+    });
+    expect(listParams({ view: 'all' }, { f: '' }, '2026-03-10', 'list', '  ')).toEqual({ today: '2026-03-10', layout: 'list', view: 'all' });
+  });
+
   it('keeps the Done group of status grouping open', () => {
     expect(groupCollapsible('status', 'done')).toBe(false);
     expect(groupCollapsible('status', 'doing')).toBe(true);

@@ -95,9 +95,10 @@ export function layoutChangeAllowed(options: { viewKey: string; current: Layout;
 /** The params of `todos.list` for a route. */
 export function listParams(
   params: TodosParams,
-  query: { readonly s?: string; readonly g?: string },
+  query: { readonly s?: string; readonly g?: string; readonly f?: string },
   today: string,
   layout: Layout,
+  search = '',
 ): Record<string, unknown> {
   const out: Record<string, unknown> = { today, layout };
   if (params.todo !== undefined) {
@@ -112,6 +113,8 @@ export function listParams(
   if (query.s !== undefined) out.s = query.s;
   const g = routeGroupMode(query.g);
   if (g !== null) out.g = g;
+  if (query.f !== undefined && query.f !== '') out.f = query.f;
+  if (search.trim() !== '') out.q = search;
   return out;
 }
 
