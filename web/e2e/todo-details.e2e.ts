@@ -19,8 +19,7 @@ afterAll(async () => {
   await browser?.close();
   await server?.close();
 });
-afterEach(async (context) => {
-  if (context.task.result?.state === 'fail') await watched.page.screenshot({ path: `/tmp/details-${context.task.name.slice(0, 20).replace(/\W/g, '_')}.png` });
+afterEach(async () => {
   expect(watched.problems).toEqual([]);
   await watched.context.close();
 });
