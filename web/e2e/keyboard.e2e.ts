@@ -365,38 +365,34 @@ describe('element keys on the key layer', () => {
     expect(await options.first().getAttribute('data-todo-id')).toBe(first);
   });
 
-  it('w opens the date picker: letters go to its field, arrows move the presets, Enter picks, Escape closes', async () => {
+  it('w opens the when-popover: letters go to its field, Escape clears then closes, Enter applies a typed day', async () => {
     const page = await openApp('#/todos?g=none');
     await addTodo(page, 'Plant tulips');
     const option = todoList(page).getByRole('option').first();
     const before = await option.textContent();
     await option.focus();
     await page.keyboard.press('w');
-    const picker = page.getByRole('dialog', { name: 'When' });
-    const field = picker.getByRole('textbox', { name: 'When' });
+    const popover = page.getByRole('dialog', { name: 'When: Plant tulips' });
+    const field = popover.getByRole('textbox', { name: 'When' });
     await expect.poll(() => page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('When');
     // j and e are the list's keys, but here they are typed into the field.
     await page.keyboard.type('je');
     await expect.poll(() => field.inputValue()).toBe('je');
+    // The first Escape empties the field, the second closes the popover.
     await page.keyboard.press('Escape');
-    await expect.poll(() => picker.count()).toBe(0);
+    await expect.poll(() => field.inputValue()).toBe('');
+    expect(await popover.count()).toBe(1);
+    await page.keyboard.press('Escape');
+    await expect.poll(() => popover.count()).toBe(0);
+    await expect.poll(() => option.evaluate((row) => row.contains(document.activeElement))).toBe(true);
     expect(await todoList(page).getByRole('option').count()).toBe(1);
 
-    await option.focus();
     await page.keyboard.press('w');
     await expect.poll(() => page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('When');
-    const active = () => picker.locator('.preset.active').first().textContent();
-    await expect.poll(active).toContain('Today');
-    await page.keyboard.press('ArrowDown');
-    await expect.poll(active).toContain('Tomorrow');
-    await page.keyboard.press('ArrowUp');
-    await page.keyboard.press('ArrowUp');
-    await expect.poll(active).toContain('No date');
-    await page.keyboard.press('ArrowDown');
-    await page.keyboard.press('ArrowDown');
-    await expect.poll(active).toContain('Tomorrow');
+    await page.keyboard.type('tomorrow');
+    await popover.locator('button.result:not(.bad)').waitFor();
     await page.keyboard.press('Enter');
-    await expect.poll(() => picker.count()).toBe(0);
+    await expect.poll(() => popover.count()).toBe(0);
     await expect.poll(() => option.textContent()).not.toBe(before);
   });
 });

@@ -155,11 +155,17 @@ export async function backupAndRestore(target: AppTarget): Promise<void> {
   await target.setFile({ label: 'Backup file', within: dialog, css: 'input' }, backup);
   await target.fill({ label: 'Backup passphrase', within: dialog, css: 'input' }, PASSPHRASE);
   await target.click({ label: 'I understand this replaces the current vault', within: dialog, css: 'input' });
+  // The open vault is replaced and the page reloads; the mark tells the old
+  // document, which shows the same notice for a moment, from the new one.
+  await target.evaluate('window.__beforeRestore = true;');
   await target.click({ role: 'button', name: 'Restore backup', exact: true, within: dialog });
   if (target.engine === 'chromium') {
     // A plain browser cannot tell whether the safety copy was saved and asks.
     await target.click({ role: 'button', name: 'Continue restore', exact: true, within: dialog });
   }
+  await waitUntil('the page to reload after the restore', () =>
+    target.evaluate<boolean>('return window.__beforeRestore === undefined;'),
+  );
   await target.waitFor({ text: 'Backup restored. Unlock with its passphrase.' });
   // The safety copy of the vault that was replaced sits beside the backup.
   await newestFile(downloads, afterBackup);
