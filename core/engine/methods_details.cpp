@@ -58,6 +58,39 @@ std::string titleOrEmpty(const kernel::RecordPtr& record) {
   return record ? kernel::stringField(*record, "title") : std::string();
 }
 
+/** Every todo not archived that could become `id`'s parent, by text, plus its current parent when that is not among them. */
+Json parentCandidates(const kernel::State& state, const std::string& id, const std::string& parent) {
+  using Candidates = std::vector<std::pair<std::string, std::string>>;
+  const Candidates& sorted = state.memo<Candidates>("engine:detailParents", [&state] {
+    std::vector<std::tuple<std::string, std::string, std::string>> keyed;
+    for (const todos::TodoViewPtr& shared : todos::allTodoViews(state)) {
+      if (shared->value("archived", Json()).is_boolean() && (*shared)["archived"].get<bool>()) continue;
+      const std::string text = kernel::stringField(*shared, "text");
+      keyed.emplace_back(kernel::collationKey(text), text, kernel::stringField(*shared, "id"));
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
+    Candidates out;
+    out.reserve(keyed.size());
+    for (auto& [key, text, other] : keyed) out.emplace_back(std::move(other), std::move(text));
+    return out;
+  });
+  std::vector<std::pair<std::string, std::string>> candidates;
+  bool parentListed = parent.empty();
+  for (const auto& [other, text] : sorted) {
+    if (other == id || descendsFrom(state, other, id)) continue;
+    if (other == parent) parentListed = true;
+    candidates.emplace_back(other, text);
+  }
+  Json parents = Json::array();
+  for (const auto& [other, text] : candidates) parents.push_back({{"id", other}, {"label", text}});
+  if (!parentListed) {
+    const std::string title = titleOrEmpty(state.record(parent));
+    parents.push_back({{"id", parent}, {"label", title.empty() ? std::string("Unavailable parent") : title}});
+  }
+  return parents;
+}
+
 Json detailJson(Engine& engine, const Json& params) {
   const std::string requested = requireString(params, "id");
   const kernel::State& state = *engine.session().state();
@@ -100,36 +133,10 @@ Json detailJson(Engine& engine, const Json& params) {
                                  : Json{{"id", parent}, {"title", titleOrEmpty(state.record(parent))}};
 
   // Parent candidates: open todos by text (sorted once per state), never this
-  // todo nor one of its descendants.
-  using Candidates = std::vector<std::pair<std::string, std::string>>;
-  const Candidates& sorted = state.memo<Candidates>("engine:detailParents", [&state] {
-    std::vector<std::tuple<std::string, std::string, std::string>> keyed;
-    for (const todos::TodoViewPtr& shared : todos::allTodoViews(state)) {
-      if (shared->value("archived", Json()).is_boolean() && (*shared)["archived"].get<bool>()) continue;
-      const std::string text = kernel::stringField(*shared, "text");
-      keyed.emplace_back(kernel::collationKey(text), text, kernel::stringField(*shared, "id"));
-    }
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
-    Candidates out;
-    out.reserve(keyed.size());
-    for (auto& [key, text, other] : keyed) out.emplace_back(std::move(other), std::move(text));
-    return out;
-  });
-  std::vector<std::pair<std::string, std::string>> candidates;
-  bool parentListed = parent.empty();
-  for (const auto& [other, text] : sorted) {
-    if (other == id || descendsFrom(state, other, id)) continue;
-    if (other == parent) parentListed = true;
-    candidates.emplace_back(other, text);
-  }
-  Json parents = Json::array();
-  for (const auto& [other, text] : candidates) parents.push_back({{"id", other}, {"label", text}});
-  if (!parentListed) {
-    const std::string title = titleOrEmpty(state.record(parent));
-    parents.push_back({{"id", parent}, {"label", title.empty() ? std::string("Unavailable parent") : title}});
-  }
-  out["parents"] = std::move(parents);
+  // todo nor one of its descendants. They are as many as the vault's todos, so
+  // they are read only when asked for (the panel asks while its move control
+  // is open).
+  if (optionalBool(params, "parents").value_or(false)) out["parents"] = parentCandidates(state, id, parent);
 
   // Project choices: open projects by title, plus the todo's own when it is not among them.
   std::vector<todos::ListContext> projects = todos::listContexts(state).projects;

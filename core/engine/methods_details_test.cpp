@@ -103,11 +103,18 @@ TEST_F(DetailMethods, DetailListsSubtasksInRankOrderWithProgress) {
 }
 
 TEST_F(DetailMethods, ParentCandidatesLeaveOutTheTodoAndItsDescendants) {
-  const Json plan = result("todos.detail", {{"id", "item:plan"}});
+  const Json plan = result("todos.detail", {{"id", "item:plan"}, {"parents", true}});
   EXPECT_EQ(ids(plan["parents"]), (std::vector<std::string>{"item:solo"}));
-  const Json ask = result("todos.detail", {{"id", "item:ask"}});
+  const Json ask = result("todos.detail", {{"id", "item:ask"}, {"parents", true}});
   EXPECT_EQ(ids(ask["parents"]), (std::vector<std::string>{"item:buy", "item:plan", "item:solo"}));
   EXPECT_EQ(ask["parent"], Json::parse(R"({"id":"item:plan","title":"Plan"})"));
+}
+
+TEST_F(DetailMethods, ParentCandidatesAreReadOnlyWhenAskedFor) {
+  EXPECT_FALSE(result("todos.detail", {{"id", "item:plan"}}).contains("parents"));
+  EXPECT_FALSE(result("todos.detail", {{"id", "item:plan"}, {"parents", false}}).contains("parents"));
+  const Json refused = call("todos.detail", {{"id", "item:plan"}, {"parents", "yes"}});
+  EXPECT_EQ(refused["error"]["message"], "Parameter parents must be true or false") << refused.dump();
 }
 
 TEST_F(DetailMethods, ProjectChoicesKeepAnArchivedProjectOfTheTodo) {

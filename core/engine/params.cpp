@@ -54,4 +54,11 @@ std::optional<std::int64_t> optionalInteger(const Json& params, std::string_view
   return requireInteger(params, name);
 }
 
+std::optional<bool> optionalBool(const Json& params, std::string_view name) {
+  const Json* value = findParam(params, name);
+  if (value == nullptr) return std::nullopt;
+  if (!value->is_boolean()) ops::invalid("Parameter " + named(name) + " must be true or false", named(name));
+  return value->get<bool>();
+}
+
 }  // namespace nuvra::engine

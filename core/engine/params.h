@@ -17,6 +17,7 @@ std::string requireString(const Json& params, std::string_view name);
 std::int64_t requireInteger(const Json& params, std::string_view name);
 std::optional<std::string> optionalString(const Json& params, std::string_view name);
 std::optional<std::int64_t> optionalInteger(const Json& params, std::string_view name);
+std::optional<bool> optionalBool(const Json& params, std::string_view name);
 
 }  // namespace nuvra::engine
 

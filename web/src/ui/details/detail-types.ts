@@ -30,7 +30,8 @@ export interface TodoDetail {
   readonly subtasks: readonly DetailTodo[];
   readonly progress: { readonly done: number; readonly total: number };
   readonly parent: { readonly id: string; readonly title: string } | null;
-  readonly parents: readonly Choice[];
+  /** Parent candidates, present only when asked for (`parents: true`). */
+  readonly parents?: readonly Choice[];
   readonly project: string | null;
   readonly projects: readonly Choice[];
 }
