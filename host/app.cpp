@@ -63,6 +63,8 @@ bool App::Start(std::string* error, AppObserver observer) {
                    kMinimumHeight};
   config.start_scripts = {std::string(BridgeScript()), BuildTitlebarScript(kProductName)};
   config.bridge_scripts = {std::string(BridgeChannelScript())};
+  config.single_instance = true;
+  config.icon_name = kApplicationId;
 
   platform::ShellHooks hooks;
   hooks.serve = Serve;
@@ -90,7 +92,7 @@ bool App::Start(std::string* error, AppObserver observer) {
     if (observer_.started) observer_.started(window);
   };
 
-  shell_ = platform::CreateShell(std::move(config), std::move(hooks), error);
+  shell_ = platform::CreateShell(std::move(config), std::move(hooks), error, &handed_over_);
   if (!shell_) return false;
   notifier_ = platform::CreateNotifier(kProductName);
   return true;

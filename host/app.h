@@ -33,8 +33,11 @@ class App {
   App();
   ~App();
 
-  // Creates the shell and its window. Returns false with the cause in `error`.
+  // Creates the shell and its window. Returns false with the cause in `error`,
+  // or with `handed_over()` true when another instance runs and was asked to
+  // raise its window instead.
   bool Start(std::string* error, AppObserver observer = {});
+  bool handed_over() const { return handed_over_; }
   // Runs until the page closes the window. Throws std::system_error when the
   // reminder worker cannot be started.
   void Run();
@@ -47,6 +50,7 @@ class App {
   std::unique_ptr<reminders::ReminderWorker> worker_;
   std::unique_ptr<platform::Shell> shell_;
   AppObserver observer_;
+  bool handed_over_ = false;
 };
 
 }  // namespace nuvra::host

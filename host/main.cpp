@@ -15,6 +15,7 @@ int main() {
     nuvra::host::App app;
     std::string error;
     if (!app.Start(&error)) {
+      if (app.handed_over()) return 0;  // the running instance raises its window
       std::cerr << nuvra::host::kStartFailure << ": " << error << "\n";
       return 1;
     }

@@ -40,6 +40,11 @@ struct ShellConfig {
   // Injected at document start into every top-level page in the shell's
   // private bridge world, the only world that can post bridge messages.
   std::vector<std::string> bridge_scripts;
+  // One instance per user session under `application_id`: a second start
+  // asks the running one to raise its window and creates no shell.
+  bool single_instance = false;
+  // The window icon, by icon theme name (the installed hicolor icon).
+  std::string icon_name;
 };
 
 // A file the page handed to the system to save (a link with `download`).
@@ -93,8 +98,12 @@ class Shell {
 };
 
 // Creates the platform's shell and its window; returns null and sets `error`
-// when the platform cannot start (no display, no web view).
-std::unique_ptr<Shell> CreateShell(ShellConfig config, ShellHooks hooks, std::string* error);
+// when the platform cannot start (no display, no web view). With
+// `single_instance`, returns null, leaves `error` alone and sets
+// `handed_over` when another instance runs and has been asked to raise its
+// window.
+std::unique_ptr<Shell> CreateShell(ShellConfig config, ShellHooks hooks, std::string* error,
+                                   bool* handed_over = nullptr);
 
 // The platform's desktop notification service.
 std::unique_ptr<reminders::Notifier> CreateNotifier(const std::string& app_name);

@@ -190,6 +190,7 @@ class GtkShellWindow : public Window {
 
   GtkWindow* native_window() const { return window_; }
   WebKitWebView* native_view() const { return view_; }
+  bool destroyed() const { return destroyed_; }
   void MarkDestroyed() {
     destroyed_ = true;
     Settle();
@@ -264,6 +265,28 @@ class GtkShell : public Shell {
   ~GtkShell() override {
     window_.reset();
     if (context_) g_object_unref(context_);
+    if (instance_) g_object_unref(instance_);
+  }
+
+  // Claims the application identifier on the session bus. Returns false when
+  // another instance holds it; that one has then been asked to raise its
+  // window. Without a session bus every start is its own instance.
+  bool ClaimInstance(std::string* error) {
+    instance_ = g_application_new(config_.application_id.c_str(), G_APPLICATION_DEFAULT_FLAGS);
+    g_signal_connect(instance_, "activate", G_CALLBACK(OnActivate), this);
+    GError* problem = nullptr;
+    if (!g_application_register(instance_, nullptr, &problem)) {
+      *error = std::string("cannot register the application: ") + (problem ? problem->message : "unknown error");
+      if (problem) g_error_free(problem);
+      return false;
+    }
+    if (!g_application_get_is_remote(instance_)) return true;
+    g_application_activate(instance_);
+    if (GDBusConnection* bus = g_application_get_dbus_connection(instance_)) {
+      g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+    }
+    error->clear();
+    return false;
   }
 
   bool Build(std::string* error) {
@@ -331,6 +354,7 @@ class GtkShell : public Shell {
     gtk_window_set_title(GTK_WINDOW(window), config_.window.title.c_str());
     gtk_window_set_default_size(GTK_WINDOW(window), config_.window.width, config_.window.height);
     gtk_window_set_decorated(GTK_WINDOW(window), FALSE);
+    if (!config_.icon_name.empty()) gtk_window_set_icon_name(GTK_WINDOW(window), config_.icon_name.c_str());
     gtk_window_set_resizable(GTK_WINDOW(window), TRUE);
     GdkGeometry limits{};
     limits.min_width = config_.window.min_width;
@@ -485,6 +509,15 @@ class GtkShell : public Shell {
     if (self->hooks_.on_download && self->window_) self->hooks_.on_download(*self->window_, report);
   }
 
+  // Another start of the program: bring the one window to the front.
+  static void OnActivate(GApplication*, gpointer data) {
+    auto* self = static_cast<GtkShell*>(data);
+    if (!self->window_ || self->window_->destroyed()) return;
+    GtkWindow* window = self->window_->native_window();
+    gtk_window_deiconify(window);
+    gtk_window_present_with_time(window, static_cast<guint32>(g_get_monotonic_time() / 1000));
+  }
+
   static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
     auto* self = static_cast<GtkShell*>(data);
     if (self->hooks_.on_close_request) self->hooks_.on_close_request(*self->window_);
@@ -499,6 +532,7 @@ class GtkShell : public Shell {
   ShellConfig config_;
   ShellHooks hooks_;
   WebKitWebContext* context_ = nullptr;
+  GApplication* instance_ = nullptr;
   std::unique_ptr<GtkShellWindow> window_;
 };
 
@@ -509,12 +543,21 @@ WebKitWebView* NativeWebView(Shell& shell) { return static_cast<GtkShell&>(shell
 
 }  // namespace gtk
 
-std::unique_ptr<Shell> CreateShell(ShellConfig config, ShellHooks hooks, std::string* error) {
+std::unique_ptr<Shell> CreateShell(ShellConfig config, ShellHooks hooks, std::string* error,
+                                   bool* handed_over) {
+  if (handed_over) *handed_over = false;
   if (!gtk_init_check(nullptr, nullptr)) {
     *error = "cannot open the display";
     return nullptr;
   }
+  const bool single = config.single_instance;
   auto shell = std::make_unique<gtk::GtkShell>(std::move(config), std::move(hooks));
+  // Before the web view exists, so a second start never opens the vault's
+  // storage beside the running instance.
+  if (single && !shell->ClaimInstance(error)) {
+    if (handed_over) *handed_over = error->empty();
+    return nullptr;
+  }
   if (!shell->Build(error)) return nullptr;
   return shell;
 }
