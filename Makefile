@@ -109,7 +109,9 @@ fuzz-long: fuzz
 PREFIX ?= /usr/local
 ICON_SIZES := 16 24 32 48 64 128 256 512
 INSTALLED := bin/yoxa-todo share/applications/app.yoxa.todo.desktop \
-  share/metainfo/app.yoxa.todo.metainfo.xml share/icons/hicolor/scalable/apps/app.yoxa.todo.svg \
+  share/metainfo/app.yoxa.todo.metainfo.xml share/doc/yoxa-todo/copyright share/doc/yoxa-todo/changelog.gz \
+  share/man/man1/yoxa-todo.1.gz \
+  share/icons/hicolor/scalable/apps/app.yoxa.todo.svg \
   $(foreach size,$(ICON_SIZES),share/icons/hicolor/$(size)x$(size)/apps/app.yoxa.todo.png)
 
 install:
@@ -118,6 +120,7 @@ install:
 
 uninstall:
 	rm -f $(foreach file,$(INSTALLED),"$(DESTDIR)$(PREFIX)/$(file)")
+	-rmdir "$(DESTDIR)$(PREFIX)/share/doc/yoxa-todo" 2>/dev/null
 
 # A Debian package of the built program, in build/native (make build first).
 package:
