@@ -342,7 +342,7 @@ describe('toasts of added and planned todos', () => {
 
     // Planning the timed todo on another day keeps its time and shows no range.
     await rail(page).getByRole('button', { name: 'Upcoming', exact: true }).click();
-    const row = page.getByRole('option').filter({ hasText: 'Call mum' });
+    const row = page.locator('[role="row"][data-todo-id]').filter({ hasText: 'Call mum' });
     await row.focus();
     await page.keyboard.press('w');
     const picker = page.getByRole('textbox', { name: 'When' });
@@ -364,8 +364,8 @@ describe('inline rename', () => {
 
   it('keeps focus on the renamed row, so the arrow keys go on through the list', async () => {
     const page = await openApp('#/todos', todos.map(todoRecord));
-    const list = page.getByRole('listbox', { name: 'Todos' });
-    const row = list.locator('[role="option"][data-todo-id="todo:r2"]');
+    const list = page.getByRole('treegrid', { name: 'Todos' });
+    const row = list.locator('[role="row"][data-todo-id="todo:r2"]');
     await row.getByText('Call the bank').waitFor();
     await row.focus();
 

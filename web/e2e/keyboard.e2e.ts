@@ -294,14 +294,14 @@ describe('overlays and page keys', () => {
 });
 
 describe('element keys on the key layer', () => {
-  const todoList = (page: Page) => page.getByRole('listbox', { name: 'Todos' });
+  const todoList = (page: Page) => page.getByRole('treegrid', { name: 'Todos' });
   const activeTodo = (page: Page) => page.evaluate(() => document.activeElement?.getAttribute('data-todo-id') ?? null);
 
   it('a row moves, edits, completes and opens its menu by key; its title field keeps its own keys', async () => {
     const page = await openApp('#/todos?g=none');
     await addTodo(page, 'Alpha task');
     await addTodo(page, 'Beta task');
-    const options = todoList(page).getByRole('option');
+    const options = todoList(page).locator('[role="row"][data-todo-id]');
     const ids = await options.evaluateAll((rows) => rows.map((option) => option.getAttribute('data-todo-id') ?? ''));
     expect(ids).toHaveLength(2);
     const [first, second] = ids as [string, string];
@@ -368,7 +368,7 @@ describe('element keys on the key layer', () => {
   it('w opens the date picker: letters go to its field, arrows move the presets, Enter picks, Escape closes', async () => {
     const page = await openApp('#/todos?g=none');
     await addTodo(page, 'Plant tulips');
-    const option = todoList(page).getByRole('option').first();
+    const option = todoList(page).locator('[role="row"][data-todo-id]').first();
     const before = await option.textContent();
     await option.focus();
     await page.keyboard.press('w');
@@ -380,7 +380,7 @@ describe('element keys on the key layer', () => {
     await expect.poll(() => field.inputValue()).toBe('je');
     await page.keyboard.press('Escape');
     await expect.poll(() => picker.count()).toBe(0);
-    expect(await todoList(page).getByRole('option').count()).toBe(1);
+    expect(await todoList(page).locator('[role="row"][data-todo-id]').count()).toBe(1);
 
     await option.focus();
     await page.keyboard.press('w');
