@@ -1,5 +1,7 @@
 #include "host/app.h"
 
+#include <glib.h>
+
 #include <utility>
 
 #include "host/command_router.h"
@@ -61,7 +63,10 @@ bool App::Start(std::string* error, AppObserver observer) {
   config.start_url = kStartPage;
   config.window = {kMainWindowLabel, kProductName, kInitialWidth, kInitialHeight, kMinimumWidth,
                    kMinimumHeight};
-  config.start_scripts = {std::string(BridgeScript()), BuildTitlebarScript(kProductName)};
+  gchar* data_folder = g_build_filename(g_get_user_data_dir(), kApplicationId, nullptr);
+  config.start_scripts = {std::string(BridgeScript()), BuildTitlebarScript(kProductName),
+                          BuildAboutScript(kVersion, data_folder)};
+  g_free(data_folder);
   config.bridge_scripts = {std::string(BridgeChannelScript())};
   config.single_instance = true;
   config.icon_name = kApplicationId;

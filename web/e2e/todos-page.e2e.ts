@@ -125,7 +125,7 @@ describe('todos page', () => {
     await visit(page, '#/todos?g=none&s=created');
     await expect.poll(() => rowTitles(page)).toEqual(['Water plants', 'Buy stamps', 'Call the bank']);
     await visit(page, '#/todos?g=status');
-    await expect.poll(() => list(page).getByRole('group').evaluateAll((groups) => groups.map((g) => g.getAttribute('aria-label')))).toEqual(['Doing', 'To do']);
+    await expect.poll(() => list(page).getByRole('rowgroup').evaluateAll((groups) => groups.map((g) => g.getAttribute('aria-label')))).toEqual(['Doing', 'To do']);
     expect(await page.getByRole('button', { name: 'Group: Status' }).isVisible()).toBe(true);
 
     await page.getByRole('button', { name: 'Group: Status' }).click();
