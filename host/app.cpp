@@ -70,6 +70,7 @@ bool App::Start(std::string* error, AppObserver observer) {
   config.bridge_scripts = {std::string(BridgeChannelScript())};
   config.single_instance = true;
   config.icon_name = kApplicationId;
+  config.failure_message = kStartFailure;
 
   platform::ShellHooks hooks;
   hooks.serve = Serve;
@@ -103,6 +104,6 @@ bool App::Start(std::string* error, AppObserver observer) {
   return true;
 }
 
-void App::Run() { shell_->Run(); }
+int App::Run() { return shell_->Run(); }
 
 }  // namespace nuvra::host

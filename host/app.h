@@ -38,9 +38,10 @@ class App {
   // raise its window instead.
   bool Start(std::string* error, AppObserver observer = {});
   bool handed_over() const { return handed_over_; }
-  // Runs until the page closes the window. Throws std::system_error when the
-  // reminder worker cannot be started.
-  void Run();
+  // Runs until the page closes the window; answers the exit status (1 when
+  // the web view failed). Throws std::system_error when the reminder worker
+  // cannot be started.
+  int Run();
   platform::Shell& shell() { return *shell_; }
 
  private:

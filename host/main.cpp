@@ -19,7 +19,7 @@ int main() {
       std::cerr << nuvra::host::kStartFailure << ": " << error << "\n";
       return 1;
     }
-    app.Run();
+    return app.Run();
   } catch (const std::exception& error) {
     std::cerr << nuvra::host::kStartFailure << ": " << error.what() << "\n";
     return 1;

@@ -45,6 +45,8 @@ struct ShellConfig {
   bool single_instance = false;
   // The window icon, by icon theme name (the installed hicolor icon).
   std::string icon_name;
+  // The first line of what the program says when it cannot go on.
+  std::string failure_message;
 };
 
 // A file the page handed to the system to save (a link with `download`).
@@ -92,8 +94,9 @@ struct ShellHooks {
 class Shell {
  public:
   virtual ~Shell() = default;
-  // Runs the event loop until the window is destroyed.
-  virtual void Run() = 0;
+  // Runs the event loop until the window is destroyed. Answers the program's
+  // exit status: 1 when the web view failed, else 0.
+  virtual int Run() = 0;
   virtual Window& MainWindow() = 0;
 };
 

@@ -343,6 +343,7 @@ class GtkShell : public Shell {
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
     g_signal_connect(view, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
+    g_signal_connect(view, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated), this);
     // No default context menu: its Reload and Back would drop unsaved drafts.
     // Text fields keep cut, copy and paste through the keyboard.
     g_signal_connect(view, "context-menu",
@@ -368,13 +369,14 @@ class GtkShell : public Shell {
     return true;
   }
 
-  void Run() override {
+  int Run() override {
     GtkWindow* window = window_->native_window();
     gtk_widget_show_all(GTK_WIDGET(window));
     gtk_window_present(window);
     webkit_web_view_load_uri(window_->native_view(), config_.start_url.c_str());
     if (hooks_.on_started) hooks_.on_started(*window_);
     gtk_main();
+    return exit_status_;
   }
 
   Window& MainWindow() override { return *window_; }
@@ -509,6 +511,34 @@ class GtkShell : public Shell {
     if (self->hooks_.on_download && self->window_) self->hooks_.on_download(*self->window_, report);
   }
 
+  // The web view's process ended (it crashed, ran out of memory, or could
+  // not draw): say so on stderr and in a dialog instead of leaving an empty
+  // window; closing the dialog ends the program.
+  static void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
+    auto* self = static_cast<GtkShell*>(data);
+    if (!self->window_ || self->window_->destroyed()) return;
+    const char* cause = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "the web view ran out of memory"
+                        : reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API ? "the web view was stopped"
+                                                                          : "the web view stopped unexpectedly";
+    g_printerr("%s: %s\n", self->config_.failure_message.c_str(), cause);
+    self->exit_status_ = 1;
+    GtkWindow* window = self->window_->native_window();
+    GtkWidget* dialog = gtk_message_dialog_new(window, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE, "%s",
+                                               self->config_.failure_message.c_str());
+    gtk_message_dialog_format_secondary_text(
+        GTK_MESSAGE_DIALOG(dialog),
+        "Cause: %s. Your vault is safe: what was saved stays saved. Start the program again; if this keeps happening, "
+        "check that the graphics drivers are installed.",
+        cause);
+    gtk_window_set_title(GTK_WINDOW(dialog), self->config_.product_name.c_str());
+    g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* shown, gint, gpointer window) {
+                       gtk_widget_destroy(GTK_WIDGET(shown));
+                       gtk_widget_destroy(GTK_WIDGET(window));
+                     }),
+                     window);
+    gtk_widget_show_all(dialog);
+  }
+
   // Another start of the program: bring the one window to the front.
   static void OnActivate(GApplication*, gpointer data) {
     auto* self = static_cast<GtkShell*>(data);
@@ -533,6 +563,7 @@ class GtkShell : public Shell {
   ShellHooks hooks_;
   WebKitWebContext* context_ = nullptr;
   GApplication* instance_ = nullptr;
+  int exit_status_ = 0;
   std::unique_ptr<GtkShellWindow> window_;
 };
 
