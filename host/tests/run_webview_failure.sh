@@ -29,20 +29,28 @@ wait_for() {
   done
 }
 windows() { xdotool search --onlyvisible --classname '^yoxa-todo$' 2> /dev/null | wc -l; }
-# The program's web content process, found among its own children.
-web_process() {
+# The program's web content processes (the view's, and any spare WebKit
+# keeps ready), found among its own children.
+web_processes() {
+  found=1
   for child in $(pgrep -P "$app"); do
-    [ "$(cat "/proc/$child/comm" 2> /dev/null)" = "WebKitWebProces" ] && echo "$child" && return 0
+    if [ "$(cat "/proc/$child/comm" 2> /dev/null)" = "WebKitWebProces" ]; then
+      echo "$child"
+      found=0
+    fi
   done
-  return 1
+  return $found
 }
 
 wait_for "wmctrl -m > /dev/null 2>&1" || fail "the window manager did not start"
 "$program" > "$work/out.log" 2> "$work/err.log" &
 app=$!
 wait_for '[ "$(windows)" -eq 1 ]' || fail "the window did not appear"
-wait_for 'web_process > /dev/null' || fail "no web content process"
-kill -KILL "$(web_process)"
+wait_for 'web_processes > /dev/null' || fail "no web content process"
+# The page is running once it has opened its storage (it creates the vault on a first start).
+wait_for 'find "$XDG_DATA_HOME/app.yoxa.todo" -path "*indexeddb*" -type f 2> /dev/null | grep -q .' ||
+  fail "the page did not open its storage"
+for process in $(web_processes); do kill -KILL "$process"; done
 wait_for '[ "$(windows)" -eq 2 ]' || fail "no dialog over the window"
 wait_for 'grep -q "^Could not start the local application: the web view stopped unexpectedly$" "$work/err.log"' ||
   fail "stderr: $(cat "$work/err.log")"
