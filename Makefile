@@ -9,7 +9,7 @@ export NODE_PATH ?= /usr/share/nodejs
 JOBS ?= $(shell nproc)
 GENERATED := web/src/core/generated
 
-.PHONY: all deps wasm web native build run test test-core test-web test-e2e test-host test-fuzz trial-kill trial-windows bench fuzz fuzz-long clean
+.PHONY: install uninstall package all deps wasm web native build run test test-core test-web test-e2e test-host test-fuzz trial-kill trial-windows bench fuzz fuzz-long clean
 
 all: build
 
@@ -104,6 +104,29 @@ test-fuzz: fuzz
 # Every fuzz target for ten minutes, JOBS of them at a time.
 fuzz-long: fuzz
 	FUZZ_SECONDS=600 FUZZ_JOBS=$(JOBS) scripts/run-fuzzers.sh
+
+# Installs the built program (make build first) under PREFIX, staged below
+# DESTDIR when given: the binary, desktop entry, AppStream metainfo and icons.
+PREFIX ?= /usr/local
+ICON_SIZES := 16 24 32 48 64 128 256 512
+INSTALLED := bin/yoxa-todo share/applications/app.yoxa.todo.desktop \
+  share/metainfo/app.yoxa.todo.metainfo.xml share/doc/yoxa-todo/copyright share/doc/yoxa-todo/changelog.gz \
+  share/man/man1/yoxa-todo.1.gz \
+  share/icons/hicolor/scalable/apps/app.yoxa.todo.svg \
+  $(foreach size,$(ICON_SIZES),share/icons/hicolor/$(size)x$(size)/apps/app.yoxa.todo.png)
+
+install:
+	@test -x build/native/host/yoxa-todo || { echo "Nothing built yet: run make build first." >&2; exit 1; }
+	DESTDIR="$(DESTDIR)" cmake --install build/native --prefix "$(PREFIX)"
+
+uninstall:
+	rm -f $(foreach file,$(INSTALLED),"$(DESTDIR)$(PREFIX)/$(file)")
+	-rmdir "$(DESTDIR)$(PREFIX)/share/doc/yoxa-todo" 2>/dev/null
+
+# A Debian package of the built program, in build/native (make build first).
+package:
+	@test -x build/native/host/yoxa-todo || { echo "Nothing built yet: run make build first." >&2; exit 1; }
+	cd build/native && cpack -G DEB
 
 clean:
 	rm -rf build web/dist web/dist-lab $(GENERATED)

@@ -1,5 +1,7 @@
 #include "host/app.h"
 
+#include <glib.h>
+
 #include <utility>
 
 #include "host/command_router.h"
@@ -61,9 +63,16 @@ bool App::Start(std::string* error, AppObserver observer, bool automation) {
   config.start_url = kStartPage;
   config.window = {kMainWindowLabel, kProductName, kInitialWidth, kInitialHeight, kMinimumWidth,
                    kMinimumHeight};
-  config.start_scripts = {std::string(BridgeScript()), BuildTitlebarScript(kProductName)};
+  gchar* data_folder = g_build_filename(g_get_user_data_dir(), kApplicationId, nullptr);
+  config.start_scripts = {std::string(BridgeScript()), BuildTitlebarScript(kProductName),
+                          BuildAboutScript(kVersion, data_folder)};
+  g_free(data_folder);
   config.bridge_scripts = {std::string(BridgeChannelScript())};
   config.automation = automation;
+  // A driven window is one test's own program; it never hands over to another.
+  config.single_instance = !automation;
+  config.icon_name = kApplicationId;
+  config.failure_message = kStartFailure;
 
   platform::ShellHooks hooks;
   hooks.serve = Serve;
@@ -91,12 +100,12 @@ bool App::Start(std::string* error, AppObserver observer, bool automation) {
     if (observer_.started) observer_.started(window);
   };
 
-  shell_ = platform::CreateShell(std::move(config), std::move(hooks), error);
+  shell_ = platform::CreateShell(std::move(config), std::move(hooks), error, &handed_over_);
   if (!shell_) return false;
   notifier_ = platform::CreateNotifier(kProductName);
   return true;
 }
 
-void App::Run() { shell_->Run(); }
+int App::Run() { return shell_->Run(); }
 
 }  // namespace nuvra::host

@@ -33,13 +33,16 @@ class App {
   App();
   ~App();
 
-  // Creates the shell and its window. Returns false with the cause in `error`.
-  // `automation` lets a WebDriver session drive the window, in a build that
-  // offers it (see ShellConfig::automation).
+  // Creates the shell and its window. Returns false with the cause in `error`,
+  // or with `handed_over()` true when another instance runs and was asked to
+  // raise its window instead. `automation` lets a WebDriver session drive the
+  // window, in a build that offers it (see ShellConfig::automation).
   bool Start(std::string* error, AppObserver observer = {}, bool automation = false);
-  // Runs until the page closes the window. Throws std::system_error when the
-  // reminder worker cannot be started.
-  void Run();
+  bool handed_over() const { return handed_over_; }
+  // Runs until the page closes the window; answers the exit status (1 when
+  // the web view failed). Throws std::system_error when the reminder worker
+  // cannot be started.
+  int Run();
   platform::Shell& shell() { return *shell_; }
 
  private:
@@ -49,6 +52,7 @@ class App {
   std::unique_ptr<reminders::ReminderWorker> worker_;
   std::unique_ptr<platform::Shell> shell_;
   AppObserver observer_;
+  bool handed_over_ = false;
 };
 
 }  // namespace nuvra::host

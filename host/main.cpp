@@ -28,10 +28,11 @@ int main(int argc, char** argv) {
     nuvra::host::App app;
     std::string error;
     if (!app.Start(&error, {}, automation)) {
+      if (app.handed_over()) return 0;  // the running instance raises its window
       std::cerr << nuvra::host::kStartFailure << ": " << error << "\n";
       return 1;
     }
-    app.Run();
+    return app.Run();
   } catch (const std::exception& error) {
     std::cerr << nuvra::host::kStartFailure << ": " << error.what() << "\n";
     return 1;

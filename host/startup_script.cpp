@@ -51,4 +51,16 @@ std::string BuildTitlebarScript(std::string_view app_name) {
   return script;
 }
 
+std::string BuildAboutScript(std::string_view version, std::string_view data_folder) {
+  Json about = Json::object();
+  about["version"] = std::string(version);
+  about["dataFolder"] = std::string(data_folder);
+  // ASCII-only JSON: a path cannot close the script or carry a line separator.
+  const std::string text = about.dump(-1, ' ', true, Json::error_handler_t::replace);
+  std::string script = kPrologue;
+  script += "Object.defineProperty(window, '__NUVRA_ABOUT__', { value: Object.freeze(" + text + ") });\n";
+  script += "})();\n";
+  return script;
+}
+
 }  // namespace nuvra::host

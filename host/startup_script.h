@@ -20,6 +20,11 @@ std::string_view BridgeChannelScript();
 // app name") when the name cannot be written as JSON.
 std::string BuildTitlebarScript(std::string_view app_name);
 
+// Defines window.__NUVRA_ABOUT__ = { version, dataFolder } (frozen, not
+// writable) in the program's own top-level pages, so Settings can show them.
+// Text that is not valid UTF-8 is written with replacement characters.
+std::string BuildAboutScript(std::string_view version, std::string_view data_folder);
+
 }  // namespace nuvra::host
 
 #endif  // NUVRA_HOST_STARTUP_SCRIPT_H_

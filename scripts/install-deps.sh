@@ -12,6 +12,8 @@ packages=(
   emscripten unicode-data
   # desktop host
   libgtk-3-dev libwebkit2gtk-4.1-dev libnotify-dev libbrotli-dev
+  # icons drawn at build time, install and package checks
+  librsvg2-bin desktop-file-utils appstream lintian dpkg-dev libglib2.0-bin procps
   # tests: browser, X display, window manager, notifications
   chromium xvfb xauth x11-utils xdotool wmctrl openbox dunst dbus-x11
   # the desktop program driven through WebDriver

@@ -44,6 +44,13 @@ struct ShellConfig {
   // only by a shell compiled with YOXA_AUTOMATION, which only the test
   // program yoxa-todo-automation is; every other build ignores it.
   bool automation = false;
+  // One instance per user session under `application_id`: a second start
+  // asks the running one to raise its window and creates no shell.
+  bool single_instance = false;
+  // The window icon, by icon theme name (the installed hicolor icon).
+  std::string icon_name;
+  // The first line of what the program says when it cannot go on.
+  std::string failure_message;
 };
 
 // A file the page handed to the system to save (a link with `download`).
@@ -91,14 +98,19 @@ struct ShellHooks {
 class Shell {
  public:
   virtual ~Shell() = default;
-  // Runs the event loop until the window is destroyed.
-  virtual void Run() = 0;
+  // Runs the event loop until the window is destroyed. Answers the program's
+  // exit status: 1 when the web view failed, else 0.
+  virtual int Run() = 0;
   virtual Window& MainWindow() = 0;
 };
 
 // Creates the platform's shell and its window; returns null and sets `error`
-// when the platform cannot start (no display, no web view).
-std::unique_ptr<Shell> CreateShell(ShellConfig config, ShellHooks hooks, std::string* error);
+// when the platform cannot start (no display, no web view). With
+// `single_instance`, returns null, leaves `error` alone and sets
+// `handed_over` when another instance runs and has been asked to raise its
+// window.
+std::unique_ptr<Shell> CreateShell(ShellConfig config, ShellHooks hooks, std::string* error,
+                                   bool* handed_over = nullptr);
 
 // The platform's desktop notification service.
 std::unique_ptr<reminders::Notifier> CreateNotifier(const std::string& app_name);

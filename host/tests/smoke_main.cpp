@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "host/app.h"
+#include "host/identity.h"
 #include "host/platform/gtk/gtk_shell.h"
 
 namespace {
@@ -279,6 +280,16 @@ class Driver {
            Check("title bar is mounted, styled and booted with the product name",
                  result == R"({"first":true,"height":"36px","name":"Yoxa Todo","handles":8,"desktop":true,)"
                            R"("controller":"function","bridge":"function","secure":true,"storage":"object","crypto":"object"})", result);
+           next();
+         });
+    });
+    steps_.push_back([this](Done next) {
+      Js(R"(const a = window.__NUVRA_ABOUT__;
+            return JSON.stringify({ version: a?.version, folder: a?.dataFolder, frozen: Object.isFrozen(a) });)",
+         [this, next](const std::string& result) {
+           const std::string folder = std::string(g_get_user_data_dir()) + "/app.yoxa.todo";
+           const Json expected = {{"version", nuvra::host::kVersion}, {"folder", folder}, {"frozen", true}};
+           Check("the page is told the version and the data folder", Json::parse(result, nullptr, false) == expected, result);
            next();
          });
     });

@@ -27,6 +27,27 @@ TEST(StartupScriptTest, TitlebarScriptIsGuardedMountedAndBooted) {
   EXPECT_EQ(script.substr(script.size() - 6), "})();\n");
 }
 
+TEST(StartupScriptTest, AboutScriptWritesVersionAndFolderAsGuardedAsciiJson) {
+  struct Case {
+    std::string folder;
+    std::string written;
+  };
+  const Case cases[] = {
+      {"/home/ana/.local/share/app.yoxa.todo", "\"dataFolder\":\"/home/ana/.local/share/app.yoxa.todo\""},
+      // A quote, a closing script tag and a line separator stay inside the string.
+      {"/tmp/a\"b</script>\xE2\x80\xA8" "c", "\"dataFolder\":\"/tmp/a\\\"b</script>\\u2028c\""},
+      // Bytes that are not UTF-8 become replacement characters instead of failing.
+      {"/tmp/\xFF", "\"dataFolder\":\"/tmp/\\ufffd\""},
+  };
+  for (const Case& c : cases) {
+    const std::string script = BuildAboutScript("0.2.0", c.folder);
+    EXPECT_NE(script.find(c.written), std::string::npos) << script;
+    EXPECT_NE(script.find("\"version\":\"0.2.0\""), std::string::npos);
+    EXPECT_LT(script.find("nuvraPage.protocol !== 'yoxa:'"), script.find("__NUVRA_ABOUT__"));
+    for (unsigned char byte : script) EXPECT_LT(byte, 0x80) << script;
+  }
+}
+
 TEST(StartupScriptTest, AppNameIsWrittenAsJson) {
   const std::string script = BuildTitlebarScript("Quote \" and \\ back</script>");
   EXPECT_NE(script.find("appName: \"Quote \\\" and \\\\ back</script>\""), std::string::npos);

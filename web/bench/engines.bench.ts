@@ -24,7 +24,7 @@ const engines = (process.env.BENCH_ENGINES ?? 'chromium webkitgtk').split(/[ ,]+
 const opens = 7;
 const saves = 15;
 const keystrokes = 40;
-const firstRow = '[role="option"][data-todo-id]';
+const firstRow = '[role="row"][data-todo-id]';
 
 interface Row {
   case: string;

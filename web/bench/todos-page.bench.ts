@@ -51,7 +51,7 @@ it('measures the todos page', async () => {
     // Notes when the first todo row appears, in the page's own clock (0 = navigation start).
     await page.addInitScript(() => {
       const observer = new MutationObserver(() => {
-        if (window.__firstRowAt === undefined && document.querySelector('[role="option"][data-todo-id]') !== null) {
+        if (window.__firstRowAt === undefined && document.querySelector('[role="row"][data-todo-id]') !== null) {
           window.__firstRowAt = performance.now();
           observer.disconnect();
         }
@@ -66,7 +66,7 @@ it('measures the todos page', async () => {
     let peak = 0;
     for (let round = 0; round < loads; round++) {
       await page.reload();
-      await page.waitForSelector('[role="option"][data-todo-id]');
+      await page.waitForSelector('[role="row"][data-todo-id]');
       firstRow.push(await page.evaluate(() => window.__firstRowAt ?? Number.NaN));
       const heap = await page.evaluate(() => (performance as unknown as { memory?: { usedJSHeapSize: number } }).memory?.usedJSHeapSize ?? 0);
       peak = Math.max(peak, heap / 1048576);

@@ -191,6 +191,29 @@ describe('focus after the vault dialogs', () => {
     }
   });
 
+  it('shows the version and the data folder in Settings, from the desktop program when it names them', async () => {
+    const browserPage = await openLab();
+    await rail(browserPage).getByRole('button', { name: 'Settings' }).click();
+    const about = (page: Page) => page.getByRole('region', { name: 'About' });
+    await about(browserPage).waitFor();
+    expect(await about(browserPage).locator('[data-about-version]').textContent()).toBe('0.2.0');
+    expect(await about(browserPage).locator('[data-about-folder]').textContent()).toBe('This browser’s storage for this site');
+
+    // The desktop program defines what it knows about itself before the page starts.
+    const hostPage = await newPage();
+    await hostPage.addInitScript(() => {
+      Object.defineProperty(window, '__NUVRA_ABOUT__', {
+        value: Object.freeze({ version: '9.8.7', dataFolder: '/home/ana/.local/share/app.yoxa.todo' }),
+      });
+    });
+    await hostPage.goto(`${lab.origin}/app.html#/todos`);
+    await rail(hostPage).getByRole('button', { name: 'Settings' }).click();
+    await about(hostPage).waitFor();
+    expect(await about(hostPage).locator('[data-about-version]').textContent()).toBe('9.8.7');
+    expect(await about(hostPage).locator('[data-about-folder]').textContent()).toBe('/home/ana/.local/share/app.yoxa.todo');
+    await about(hostPage).getByText('whoever copies the folder can open the vault').waitFor();
+  });
+
   it('returns focus to Restore backup when the restore dialog closes', async () => {
     const page = await openLab();
     await rail(page).getByRole('button', { name: 'Settings' }).click();
@@ -342,7 +365,7 @@ describe('toasts of added and planned todos', () => {
 
     // Planning the timed todo on another day keeps its time and shows no range.
     await rail(page).getByRole('button', { name: 'Upcoming', exact: true }).click();
-    const row = page.getByRole('option').filter({ hasText: 'Call mum' });
+    const row = page.locator('[role="row"][data-todo-id]').filter({ hasText: 'Call mum' });
     await row.focus();
     await page.keyboard.press('w');
     const picker = page.getByRole('textbox', { name: 'When' });
@@ -364,8 +387,8 @@ describe('inline rename', () => {
 
   it('keeps focus on the renamed row, so the arrow keys go on through the list', async () => {
     const page = await openApp('#/todos', todos.map(todoRecord));
-    const list = page.getByRole('listbox', { name: 'Todos' });
-    const row = list.locator('[role="option"][data-todo-id="todo:r2"]');
+    const list = page.getByRole('treegrid', { name: 'Todos' });
+    const row = list.locator('[role="row"][data-todo-id="todo:r2"]');
     await row.getByText('Call the bank').waitFor();
     await row.focus();
 

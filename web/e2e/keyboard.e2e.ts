@@ -294,14 +294,14 @@ describe('overlays and page keys', () => {
 });
 
 describe('element keys on the key layer', () => {
-  const todoList = (page: Page) => page.getByRole('listbox', { name: 'Todos' });
+  const todoList = (page: Page) => page.getByRole('treegrid', { name: 'Todos' });
   const activeTodo = (page: Page) => page.evaluate(() => document.activeElement?.getAttribute('data-todo-id') ?? null);
 
   it('a row moves, edits, completes and opens its menu by key; its title field keeps its own keys', async () => {
     const page = await openApp('#/todos?g=none');
     await addTodo(page, 'Alpha task');
     await addTodo(page, 'Beta task');
-    const options = todoList(page).getByRole('option');
+    const options = todoList(page).locator('[role="row"][data-todo-id]');
     const ids = await options.evaluateAll((rows) => rows.map((option) => option.getAttribute('data-todo-id') ?? ''));
     expect(ids).toHaveLength(2);
     const [first, second] = ids as [string, string];
@@ -368,7 +368,7 @@ describe('element keys on the key layer', () => {
   it('w opens the when-popover: letters go to its field, Escape clears then closes, Enter applies a typed day', async () => {
     const page = await openApp('#/todos?g=none');
     await addTodo(page, 'Plant tulips');
-    const option = todoList(page).getByRole('option').first();
+    const option = todoList(page).locator('[role="row"][data-todo-id]').first();
     const before = await option.textContent();
     await option.focus();
     await page.keyboard.press('w');
@@ -385,7 +385,7 @@ describe('element keys on the key layer', () => {
     await page.keyboard.press('Escape');
     await expect.poll(() => popover.count()).toBe(0);
     await expect.poll(() => option.evaluate((row) => row.contains(document.activeElement))).toBe(true);
-    expect(await todoList(page).getByRole('option').count()).toBe(1);
+    expect(await todoList(page).locator('[role="row"][data-todo-id]').count()).toBe(1);
 
     await page.keyboard.press('w');
     await expect.poll(() => page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('When');

@@ -42,7 +42,7 @@ async function openWith(route = '#/todos'): Promise<Page> {
     templates: [],
     views: [],
   });
-  await page.getByRole('listbox', { name: 'Todos' }).waitFor();
+  await page.getByRole('treegrid', { name: 'Todos' }).waitFor();
   return page;
 }
 
@@ -54,8 +54,8 @@ async function visit(page: Page, route: string): Promise<void> {
 
 const rowTitles = (page: Page) =>
   page
-    .getByRole('listbox', { name: 'Todos' })
-    .getByRole('option')
+    .getByRole('treegrid', { name: 'Todos' })
+    .locator('[role="row"][data-todo-id]')
     .evaluateAll((rows) => rows.map((row) => row.querySelector('[data-row-title]')?.textContent?.trim() ?? ''));
 const sorted = async (page: Page) => (await rowTitles(page)).sort();
 const hash = (page: Page) => page.evaluate(() => decodeURIComponent(location.hash));
@@ -86,7 +86,7 @@ describe('list filters', () => {
     await expect.poll(() => sorted(page)).toEqual(all);
 
     // A clause from the Filter menu gets a chip; its cross removes it.
-    await page.getByRole('listbox', { name: 'Todos' }).getByRole('option').first().focus();
+    await page.getByRole('treegrid', { name: 'Todos' }).locator('[role="row"][data-todo-id]').first().focus();
     await page.keyboard.press('f');
     const menu = page.getByRole('menu', { name: 'Filter by…' });
     await menu.getByRole('menuitem', { name: 'Project' }).click();
@@ -148,7 +148,7 @@ describe('list filters', () => {
 describe('in-list search', () => {
   it('highlights matches, says N of M, and shows the no-match line until the search is cleared', async () => {
     const page = await openWith();
-    await page.getByRole('listbox', { name: 'Todos' }).getByRole('option').first().focus();
+    await page.getByRole('treegrid', { name: 'Todos' }).locator('[role="row"][data-todo-id]').first().focus();
     await page.keyboard.press('/');
     const search = page.getByRole('searchbox', { name: 'Search in list' });
     await expect.poll(() => page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('Search in list');

@@ -10,8 +10,8 @@ import { waitUntil, type AppTarget, type Loc } from './fixture';
 export const PASSPHRASE = 'correct horse battery staple';
 
 export const todosPage: Loc = { css: '[data-page="todos"]' };
-export const todoList: Loc = { role: 'listbox', name: 'Todos', exact: true };
-export const rowOf = (title: string): Loc => ({ role: 'option', hasText: title, within: todoList });
+export const todoList: Loc = { role: 'treegrid', name: 'Todos', exact: true };
+export const rowOf = (title: string): Loc => ({ css: '[role="row"][data-todo-id]', hasText: title, within: todoList });
 export const doneBox = (title: string): Loc => ({ role: 'checkbox', name: 'Done', exact: true, within: rowOf(title) });
 /** The row's check circle, whatever its current name. */
 const checkCircle = (title: string): Loc => ({ role: 'checkbox', within: rowOf(title) });
@@ -22,9 +22,9 @@ const passphraseField: Loc = { label: 'Passphrase', exact: true, css: 'input' };
 /** The titles of the drawn rows, top to bottom. */
 export function rowTitles(target: AppTarget): Promise<string[]> {
   return target.evaluate<string[]>(
-    `const list = document.querySelector('[role="listbox"][aria-label="Todos"]');
+    `const list = document.querySelector('[role="treegrid"][aria-label="Todos"]');
      if (!list) return [];
-     return [...list.querySelectorAll('[role="option"] [data-title], [role="option"] .title')].map((el) => el.textContent.trim());`,
+     return [...list.querySelectorAll('[role="row"][data-todo-id] [data-title], [role="row"][data-todo-id] .title')].map((el) => el.textContent.trim());`,
   );
 }
 

@@ -217,6 +217,10 @@ describe('rail', () => {
 });
 
 describe('tabs', () => {
+  // A tab's pin and close buttons are for the pointer; the keyboard and screen
+  // readers reach the same actions through the tab's keys and menu.
+  const tabButton = (page: Page, label: string) => page.locator(`[data-region="tabs"] button[aria-label="${label}"]`);
+
   it('opens, pins, reorders and closes tabs, and brings pinned tabs back after a reload', async () => {
     const page = await openApp('#/todos/today');
     await page.getByRole('button', { name: 'New tab' }).click();
@@ -225,9 +229,9 @@ describe('tabs', () => {
     await page.locator('[data-rail]').getByRole('button', { name: 'Upcoming' }).click();
     await expect.poll(() => tabCaptions(page)).toEqual(['Today', 'Upcoming']);
 
-    await page.getByRole('button', { name: 'Pin tab Upcoming' }).click();
+    await tabButton(page, 'Pin tab Upcoming').click();
     await expect.poll(() => announced(page)).toBe('Tab pinned.');
-    expect(await page.getByRole('button', { name: 'Close tab Upcoming' }).count()).toBe(0);
+    expect(await tabButton(page, 'Close tab Upcoming').count()).toBe(0);
 
     await page.getByRole('tab', { name: 'Upcoming' }).focus();
     await page.keyboard.press('Alt+Shift+ArrowLeft');
@@ -238,7 +242,7 @@ describe('tabs', () => {
     await expect.poll(() => announced(page)).toBe('Unpin this tab before closing it.');
     await page.getByRole('tab', { name: 'Today' }).click();
     await expect.poll(() => hash(page)).toBe('#/todos/today');
-    await page.getByRole('button', { name: 'Close tab Today' }).click();
+    await tabButton(page, 'Close tab Today').click();
     await expect.poll(() => tabCaptions(page)).toEqual(['Upcoming']);
     await expect.poll(() => hash(page)).toBe('#/todos/upcoming');
 
@@ -247,7 +251,7 @@ describe('tabs', () => {
     await page.reload();
     await page.waitForSelector('[data-page-region]');
     await expect.poll(() => tabCaptions(page)).toEqual(['Upcoming', 'Todos']);
-    expect(await page.getByRole('button', { name: 'Unpin tab Upcoming' }).getAttribute('aria-pressed')).toBe('true');
+    expect(await tabButton(page, 'Unpin tab Upcoming').getAttribute('aria-pressed')).toBe('true');
   });
 
   it('reorders tabs by dragging and cancels a drop far below the strip', async () => {

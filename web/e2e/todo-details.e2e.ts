@@ -34,8 +34,8 @@ async function openWith(records: readonly Record<string, unknown>[], route = '#/
 }
 
 const seed = (todos: readonly SeedTodo[]) => todos.map(todoRecord);
-const list = (page: Page) => page.getByRole('listbox', { name: 'Todos' });
-const row = (page: Page, text: string) => list(page).getByRole('option').filter({ hasText: text });
+const list = (page: Page) => page.getByRole('treegrid', { name: 'Todos' });
+const row = (page: Page, text: string) => list(page).locator('[role="row"][data-todo-id]').filter({ hasText: text });
 const panel = (page: Page) => page.getByRole('complementary', { name: 'Task details' });
 const titleField = (page: Page) => panel(page).getByRole('textbox', { name: 'Task title', exact: true });
 

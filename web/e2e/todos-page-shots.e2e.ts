@@ -60,7 +60,7 @@ describe('todos page screenshots', () => {
       await expect.poll(() => page.getAttribute('html', 'data-theme')).toBe(theme);
       const go = async (route: string) => {
         await page.evaluate((next) => (location.hash = next), route);
-        await page.getByRole('listbox', { name: 'Todos' }).or(page.locator('[data-todo-board]')).first().waitFor();
+        await page.getByRole('treegrid', { name: 'Todos' }).or(page.locator('[data-todo-board]')).first().waitFor();
       };
       await go('#/todos/today');
       await shoot(page, 'today', theme);
@@ -73,7 +73,7 @@ describe('todos page screenshots', () => {
       await page.locator('[data-todo-board]').waitFor();
       await shoot(page, 'board', theme);
       await page.getByRole('radio', { name: 'List' }).click();
-      await page.getByRole('listbox', { name: 'Todos' }).getByRole('option').filter({ hasText: 'Fix the fence' }).click({ button: 'right' });
+      await page.getByRole('treegrid', { name: 'Todos' }).locator('[role="row"][data-todo-id]').filter({ hasText: 'Fix the fence' }).click({ button: 'right' });
       await page.getByRole('menu', { name: 'Todo' }).waitFor();
       await shoot(page, 'menu', theme);
       await page.keyboard.press('Escape');

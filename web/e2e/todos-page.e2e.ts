@@ -40,10 +40,10 @@ async function visit(page: Page, route: string): Promise<void> {
   }, route);
 }
 
-const list = (page: Page) => page.getByRole('listbox', { name: 'Todos' });
+const list = (page: Page) => page.getByRole('treegrid', { name: 'Todos' });
 const rowTitles = (page: Page) =>
   list(page)
-    .getByRole('option')
+    .locator('[role="row"][data-todo-id]')
     .evaluateAll((rows) => rows.map((row) => row.querySelector('[data-row-title], .title')?.textContent?.trim() ?? ''));
 
 const three: SeedTodo[] = [
@@ -99,7 +99,7 @@ describe('todos page', () => {
 
   it('completes a todo from its check circle in the list and undoes it from the toast', async () => {
     const page = await openWith(three);
-    const row = list(page).getByRole('option').filter({ hasText: 'Buy stamps' });
+    const row = list(page).locator('[role="row"][data-todo-id]').filter({ hasText: 'Buy stamps' });
     await row.getByRole('checkbox', { name: 'Done' }).click();
     const toast = page.getByRole('group', { name: 'Notification' }).filter({ hasText: 'Buy stamps' });
     await toast.waitFor();
@@ -112,7 +112,7 @@ describe('todos page', () => {
     await expect.poll(() => row.getByRole('checkbox').first().getAttribute('aria-checked')).toBe('true');
     await page.reload();
     await visit(page, '#/todos/done');
-    await list(page).getByRole('option').filter({ hasText: 'Buy stamps' }).waitFor();
+    await list(page).locator('[role="row"][data-todo-id]').filter({ hasText: 'Buy stamps' }).waitFor();
     expect(await rowTitles(page)).toEqual(['Buy stamps']);
   });
 
@@ -125,7 +125,7 @@ describe('todos page', () => {
     await visit(page, '#/todos?g=none&s=created');
     await expect.poll(() => rowTitles(page)).toEqual(['Water plants', 'Buy stamps', 'Call the bank']);
     await visit(page, '#/todos?g=status');
-    await expect.poll(() => list(page).getByRole('group').evaluateAll((groups) => groups.map((g) => g.getAttribute('aria-label')))).toEqual(['Doing', 'To do']);
+    await expect.poll(() => list(page).getByRole('rowgroup').evaluateAll((groups) => groups.map((g) => g.getAttribute('aria-label')))).toEqual(['Doing', 'To do']);
     expect(await page.getByRole('button', { name: 'Group: Status' }).isVisible()).toBe(true);
 
     await page.getByRole('button', { name: 'Group: Status' }).click();
@@ -153,8 +153,8 @@ describe('todos page', () => {
   it('draws only a window of a long list and scrolls through it', async () => {
     const todos = manyTodos(3000);
     const page = await openWith(todos, '#/todos?g=none');
-    await list(page).getByRole('option').first().waitFor();
-    const rendered = await list(page).getByRole('option').count();
+    await list(page).locator('[role="row"][data-todo-id]').first().waitFor();
+    const rendered = await list(page).locator('[role="row"][data-todo-id]').count();
     expect(rendered).toBeGreaterThan(5);
     expect(rendered).toBeLessThan(120);
     expect((await rowTitles(page))[0]).toBe('Todo 0000');
@@ -163,11 +163,11 @@ describe('todos page', () => {
       const scroller = element.parentElement!;
       scroller.scrollTop = scroller.scrollHeight;
     });
-    await list(page).getByRole('option').filter({ hasText: 'Todo 2999' }).waitFor();
-    expect(await list(page).getByRole('option').count()).toBeLessThan(120);
+    await list(page).locator('[role="row"][data-todo-id]').filter({ hasText: 'Todo 2999' }).waitFor();
+    expect(await list(page).locator('[role="row"][data-todo-id]').count()).toBeLessThan(120);
 
     // Keyboard movement reaches rows outside the drawn window.
-    await list(page).getByRole('option').filter({ hasText: 'Todo 2999' }).focus();
+    await list(page).locator('[role="row"][data-todo-id]').filter({ hasText: 'Todo 2999' }).focus();
     for (let i = 0; i < 3; i++) await page.keyboard.press('k');
     expect(await page.evaluate(() => document.activeElement?.textContent?.trim())).toContain('Todo 2996');
   });
@@ -175,14 +175,14 @@ describe('todos page', () => {
   it('moves a row among its siblings with the keyboard and keeps the order after a reload', async () => {
     const page = await openWith(three, '#/todos?g=none');
     await expect.poll(() => rowTitles(page)).toEqual(['Water plants', 'Call the bank', 'Buy stamps']);
-    await list(page).getByRole('option').filter({ hasText: 'Buy stamps' }).focus();
+    await list(page).locator('[role="row"][data-todo-id]').filter({ hasText: 'Buy stamps' }).focus();
     await page.keyboard.press('Alt+Shift+ArrowUp');
     await expect.poll(() => rowTitles(page)).toEqual(['Buy stamps', 'Water plants', 'Call the bank']);
     await page.keyboard.press('Alt+ArrowDown');
     await expect.poll(() => rowTitles(page)).toEqual(['Water plants', 'Buy stamps', 'Call the bank']);
     expect(await page.evaluate(() => document.activeElement?.textContent?.trim())).toContain('Buy stamps');
     // Move up on the first sibling does nothing.
-    await list(page).getByRole('option').filter({ hasText: 'Water plants' }).focus();
+    await list(page).locator('[role="row"][data-todo-id]').filter({ hasText: 'Water plants' }).focus();
     await page.keyboard.press('Alt+ArrowUp');
     await page.reload();
     await expect.poll(() => rowTitles(page)).toEqual(['Water plants', 'Buy stamps', 'Call the bank']);
@@ -196,7 +196,7 @@ describe('todos page', () => {
     await visit(page, '#/todos/fin1');
     await page.getByRole('heading', { level: 1, name: 'Done' }).waitFor();
     await page.getByRole('complementary', { name: 'Task details' }).or(page.getByRole('dialog', { name: 'Task details' })).first().waitFor();
-    const focusRow = () => list(page).locator('[role="option"][tabindex="0"]').getAttribute('data-todo-id');
+    const focusRow = () => list(page).locator('[role="row"][data-todo-id][tabindex="0"]').getAttribute('data-todo-id');
     await expect.poll(focusRow).toBe('todo:fin1');
 
     await visit(page, '#/todos/a2');
@@ -218,17 +218,17 @@ describe('todos page', () => {
       '#/todos?g=none',
     );
     await expect.poll(() => rowTitles(page)).toEqual(['Paint the shed', 'Buy paint', 'Sand the boards', 'Post a letter']);
-    expect(await list(page).getByRole('option').evaluateAll((rows) => rows.map((row) => row.getAttribute('data-depth')))).toEqual(['0', '1', '1', '0']);
+    expect(await list(page).locator('[role="row"][data-todo-id]').evaluateAll((rows) => rows.map((row) => row.getAttribute('data-depth')))).toEqual(['0', '1', '1', '0']);
     await page.getByRole('button', { name: 'Collapse subtasks of Paint the shed' }).click();
     await expect.poll(() => rowTitles(page)).toEqual(['Paint the shed', 'Post a letter']);
-    await list(page).getByRole('option').first().focus();
+    await list(page).locator('[role="row"][data-todo-id]').first().focus();
     await page.keyboard.press('j');
     expect(await page.evaluate(() => document.activeElement?.textContent)).toContain('Post a letter');
 
     await page.reload();
     await expect.poll(() => rowTitles(page)).toEqual(['Paint the shed', 'Post a letter']);
     await page.getByRole('button', { name: 'Hide All' }).click();
-    await expect.poll(() => list(page).getByRole('option').count()).toBe(0);
+    await expect.poll(() => list(page).locator('[role="row"][data-todo-id]').count()).toBe(0);
     expect(await page.getByRole('button', { name: 'Show All' }).getAttribute('aria-expanded')).toBe('false');
     await page.reload();
     await page.getByRole('button', { name: 'Show All' }).click();
@@ -241,7 +241,7 @@ describe('todos page', () => {
     await page.keyboard.press('2');
     await page.locator('[data-todo-board]').waitFor();
     await page.setViewportSize({ width: 390, height: 760 });
-    await list(page).getByRole('option').first().waitFor();
+    await list(page).locator('[role="row"][data-todo-id]').first().waitFor();
     expect(await page.locator('[data-todo-board]').count()).toBe(0);
     await page.locator('[data-views-menu]').click();
     const menu = page.getByRole('menu', { name: 'Views' });
@@ -276,7 +276,7 @@ describe('todos page', () => {
     await expect.poll(() => page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('Add a todo');
     await page.keyboard.type('Dig the beds');
     await page.keyboard.press('Enter');
-    await list(page).getByRole('option').filter({ hasText: 'Dig the beds' }).waitFor();
+    await list(page).locator('[role="row"][data-todo-id]').filter({ hasText: 'Dig the beds' }).waitFor();
   });
 
   it('renames a project in the header, offers the free name after a refusal, and says what an empty view holds', async () => {
@@ -321,14 +321,14 @@ describe('todos page', () => {
     ]);
     await visit(page, '#/todos/p/garden');
     await expect.poll(() => rowTitles(page)).toEqual(['Dig the beds', 'Buy seeds']);
-    await list(page).getByRole('option').filter({ hasText: 'Buy seeds' }).focus();
+    await list(page).locator('[role="row"][data-todo-id]').filter({ hasText: 'Buy seeds' }).focus();
     await page.keyboard.press('.');
     await page.getByRole('menu', { name: 'Todo' }).getByRole('menuitem', { name: /^Project…/ }).click();
     const picker = page.getByRole('dialog', { name: 'Project' });
     await picker.getByRole('option', { name: 'Remove project' }).click();
     await expect.poll(() => rowTitles(page)).toEqual(['Dig the beds']);
     await visit(page, '#/todos?g=project');
-    const loose = list(page).getByRole('group', { name: 'No project' }).getByRole('option').filter({ hasText: 'Buy seeds' });
+    const loose = list(page).getByRole('rowgroup', { name: 'No project' }).locator('[role="row"][data-todo-id]').filter({ hasText: 'Buy seeds' });
     await loose.waitFor();
 
     // Searching the picker puts it back.
@@ -336,6 +336,6 @@ describe('todos page', () => {
     await page.getByRole('menu', { name: 'Todo' }).getByRole('menuitem', { name: /^Project…/ }).click();
     await picker.getByRole('combobox', { name: 'Project' }).fill('Gard');
     await picker.getByRole('option', { name: /Garden/ }).first().click();
-    await list(page).getByRole('group', { name: 'Garden' }).getByRole('option').filter({ hasText: 'Buy seeds' }).waitFor();
+    await list(page).getByRole('rowgroup', { name: 'Garden' }).locator('[role="row"][data-todo-id]').filter({ hasText: 'Buy seeds' }).waitFor();
   });
 });

@@ -190,6 +190,7 @@ class GtkShellWindow : public Window {
 
   GtkWindow* native_window() const { return window_; }
   WebKitWebView* native_view() const { return view_; }
+  bool destroyed() const { return destroyed_; }
   void MarkDestroyed() {
     destroyed_ = true;
     Settle();
@@ -264,6 +265,28 @@ class GtkShell : public Shell {
   ~GtkShell() override {
     window_.reset();
     if (context_) g_object_unref(context_);
+    if (instance_) g_object_unref(instance_);
+  }
+
+  // Claims the application identifier on the session bus. Returns false when
+  // another instance holds it; that one has then been asked to raise its
+  // window. Without a session bus every start is its own instance.
+  bool ClaimInstance(std::string* error) {
+    instance_ = g_application_new(config_.application_id.c_str(), G_APPLICATION_DEFAULT_FLAGS);
+    g_signal_connect(instance_, "activate", G_CALLBACK(OnActivate), this);
+    GError* problem = nullptr;
+    if (!g_application_register(instance_, nullptr, &problem)) {
+      *error = std::string("cannot register the application: ") + (problem ? problem->message : "unknown error");
+      if (problem) g_error_free(problem);
+      return false;
+    }
+    if (!g_application_get_is_remote(instance_)) return true;
+    g_application_activate(instance_);
+    if (GDBusConnection* bus = g_application_get_dbus_connection(instance_)) {
+      g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+    }
+    error->clear();
+    return false;
   }
 
   bool Build(std::string* error) {
@@ -325,6 +348,7 @@ class GtkShell : public Shell {
     // tests read every error and content-policy violation.
     if (automation) webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
     g_signal_connect(view, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
+    g_signal_connect(view, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated), this);
     // No default context menu: its Reload and Back would drop unsaved drafts.
     // Text fields keep cut, copy and paste through the keyboard.
     g_signal_connect(view, "context-menu",
@@ -336,6 +360,7 @@ class GtkShell : public Shell {
     gtk_window_set_title(GTK_WINDOW(window), config_.window.title.c_str());
     gtk_window_set_default_size(GTK_WINDOW(window), config_.window.width, config_.window.height);
     gtk_window_set_decorated(GTK_WINDOW(window), FALSE);
+    if (!config_.icon_name.empty()) gtk_window_set_icon_name(GTK_WINDOW(window), config_.icon_name.c_str());
     gtk_window_set_resizable(GTK_WINDOW(window), TRUE);
     GdkGeometry limits{};
     limits.min_width = config_.window.min_width;
@@ -349,13 +374,14 @@ class GtkShell : public Shell {
     return true;
   }
 
-  void Run() override {
+  int Run() override {
     GtkWindow* window = window_->native_window();
     gtk_widget_show_all(GTK_WIDGET(window));
     gtk_window_present(window);
     webkit_web_view_load_uri(window_->native_view(), config_.start_url.c_str());
     if (hooks_.on_started) hooks_.on_started(*window_);
     gtk_main();
+    return exit_status_;
   }
 
   Window& MainWindow() override { return *window_; }
@@ -520,6 +546,43 @@ class GtkShell : public Shell {
     if (self->hooks_.on_download && self->window_) self->hooks_.on_download(*self->window_, report);
   }
 
+  // The web view's process ended (it crashed, ran out of memory, or could
+  // not draw): say so on stderr and in a dialog instead of leaving an empty
+  // window; closing the dialog ends the program.
+  static void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
+    auto* self = static_cast<GtkShell*>(data);
+    if (!self->window_ || self->window_->destroyed()) return;
+    const char* cause = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "the web view ran out of memory"
+                        : reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API ? "the web view was stopped"
+                                                                          : "the web view stopped unexpectedly";
+    g_printerr("%s: %s\n", self->config_.failure_message.c_str(), cause);
+    self->exit_status_ = 1;
+    GtkWindow* window = self->window_->native_window();
+    GtkWidget* dialog = gtk_message_dialog_new(window, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE, "%s",
+                                               self->config_.failure_message.c_str());
+    gtk_message_dialog_format_secondary_text(
+        GTK_MESSAGE_DIALOG(dialog),
+        "Cause: %s. Your vault is safe: what was saved stays saved. Start the program again; if this keeps happening, "
+        "check that the graphics drivers are installed.",
+        cause);
+    gtk_window_set_title(GTK_WINDOW(dialog), self->config_.product_name.c_str());
+    g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* shown, gint, gpointer window) {
+                       gtk_widget_destroy(GTK_WIDGET(shown));
+                       gtk_widget_destroy(GTK_WIDGET(window));
+                     }),
+                     window);
+    gtk_widget_show_all(dialog);
+  }
+
+  // Another start of the program: bring the one window to the front.
+  static void OnActivate(GApplication*, gpointer data) {
+    auto* self = static_cast<GtkShell*>(data);
+    if (!self->window_ || self->window_->destroyed()) return;
+    GtkWindow* window = self->window_->native_window();
+    gtk_window_deiconify(window);
+    gtk_window_present_with_time(window, static_cast<guint32>(g_get_monotonic_time() / 1000));
+  }
+
   static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
     auto* self = static_cast<GtkShell*>(data);
     if (self->hooks_.on_close_request) self->hooks_.on_close_request(*self->window_);
@@ -534,6 +597,8 @@ class GtkShell : public Shell {
   ShellConfig config_;
   ShellHooks hooks_;
   WebKitWebContext* context_ = nullptr;
+  GApplication* instance_ = nullptr;
+  int exit_status_ = 0;
   std::unique_ptr<GtkShellWindow> window_;
 };
 
@@ -544,12 +609,21 @@ WebKitWebView* NativeWebView(Shell& shell) { return static_cast<GtkShell&>(shell
 
 }  // namespace gtk
 
-std::unique_ptr<Shell> CreateShell(ShellConfig config, ShellHooks hooks, std::string* error) {
+std::unique_ptr<Shell> CreateShell(ShellConfig config, ShellHooks hooks, std::string* error,
+                                   bool* handed_over) {
+  if (handed_over) *handed_over = false;
   if (!gtk_init_check(nullptr, nullptr)) {
     *error = "cannot open the display";
     return nullptr;
   }
+  const bool single = config.single_instance;
   auto shell = std::make_unique<gtk::GtkShell>(std::move(config), std::move(hooks));
+  // Before the web view exists, so a second start never opens the vault's
+  // storage beside the running instance.
+  if (single && !shell->ClaimInstance(error)) {
+    if (handed_over) *handed_over = error->empty();
+    return nullptr;
+  }
   if (!shell->Build(error)) return nullptr;
   return shell;
 }
