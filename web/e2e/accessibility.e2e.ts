@@ -1,5 +1,6 @@
 // axe-core over every screen and overlay in both colour themes: the opening
-// screen, the todos list and board with their menus and pickers, the tab
+// screen, the todos list and board with their menus, pickers, the
+// when-popover and a todo's details, the tab
 // and workspace menus, the palette, the shortcuts guide, Settings, the CSV
 // review and the lock screen. A serious or critical violation fails the run;
 // the figures of every screen are printed at the end.
@@ -127,8 +128,18 @@ describe('accessibility audit', () => {
     await page.keyboard.press('w');
     const picker = page.getByRole('dialog').last();
     await picker.waitFor();
-    found.push(...(await audit(page, theme, 'date picker')));
-    await page.keyboard.press('Escape');
+    found.push(...(await audit(page, theme, 'when-popover')));
+    await closeOverlay(page, picker);
+
+    // The todo's details in the right panel.
+    await page.locator('[role="row"][data-todo-id="todo:t3"]').focus();
+    await page.keyboard.press('Enter');
+    const details = page.getByRole('complementary', { name: 'Task details' });
+    await details.getByRole('textbox', { name: 'Task title', exact: true }).waitFor();
+    await details.locator('[data-subtask-id="todo:t4"]').waitFor();
+    found.push(...(await audit(page, theme, 'todo details')));
+    await details.getByRole('button', { name: 'Close task details' }).last().click();
+    await details.waitFor({ state: 'detached' });
     await todoRow(page, 'Water plants').focus();
     await page.keyboard.press('Shift+F10');
     await rowMenu.waitFor();

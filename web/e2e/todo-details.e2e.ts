@@ -169,7 +169,7 @@ describe('todo details', () => {
     await page.keyboard.press('w');
     const popover = page.getByRole('dialog', { name: 'When: Renew passport' });
     await popover.waitFor();
-    const tomorrow = popover.getByRole('group', { name: 'Day' }).getByRole('menuitemradio', { name: /^Tomorrow/ });
+    const tomorrow = popover.getByRole('group', { name: 'Day' }).getByRole('button', { name: /^Tomorrow/ });
     await tomorrow.hover();
     await popover.getByText(/^Reminder moves to /).waitFor();
     await tomorrow.click();
@@ -189,7 +189,7 @@ describe('todo details', () => {
 
     // The row's day chip opens it too; No date takes the day away.
     await row(page, 'Renew passport').getByRole('button', { name: /^When: / }).click();
-    await popover.getByRole('group', { name: 'Day' }).getByRole('menuitemradio', { name: /^No date/ }).click();
+    await popover.getByRole('group', { name: 'Day' }).getByRole('button', { name: /^No date/ }).click();
     await popover.waitFor({ state: 'detached' });
     await expect.poll(async () => ((await stored(page, 'item:r1'))?.task as { day?: string }).day ?? null).toBe(null);
   });
