@@ -188,7 +188,7 @@ Json calendarJson(Engine&, const Json& params) {
     entry["label"] = todos::longDayLabel(each);
     days.push_back(std::move(entry));
   }
-  return {{"title", todos::monthLabel(first.substr(0, 7), std::nullopt)},
+  return {{"title", std::string(todos::longMonthName(std::stoi(first.substr(5, 2)))) + " " + first.substr(0, 4)},
           {"month", first.substr(0, 7)},
           {"previous", todos::addMonths(first, -1)},
           {"next", todos::addMonths(first, 1)},

@@ -177,6 +177,7 @@ TEST_F(DetailMethods, PresetsAndCalendarPage) {
   EXPECT_EQ(presets["reminders"][0], Json::parse(R"({"key":"start","label":"At start","needsDay":true})"));
   const Json page = result("when.calendar", {{"day", "2026-03-10"}, {"today", "2026-03-10"}});
   ASSERT_EQ(page["days"].size(), 42u);
+  EXPECT_EQ(page["title"], "March 2026");
   EXPECT_EQ(page["days"][0]["day"], "2026-02-23");
   EXPECT_FALSE(page["days"][0]["inMonth"].get<bool>());
   EXPECT_TRUE(page["days"][15]["today"].get<bool>());
