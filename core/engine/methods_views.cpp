@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 
 #include "core/engine/engine.h"
 #include "core/engine/method_modules.h"
@@ -113,7 +115,9 @@ struct FilteredList {
   todos::ListView view;  // the kept rows, when active
   std::size_t total = 0;  // rows after the filter, before the search
   Json filter;
-  Json matches = Json::object();  // search matches in kept titles, by id
+  // Search matches in kept titles, by id, as JSON text: an object written
+  // key by key, since a JSON object checks every key it already holds.
+  std::string matches = "{";
 };
 
 FilteredList filterList(const kernel::State& state, const todos::ListView& list, const std::string& text,
@@ -142,10 +146,10 @@ FilteredList filterList(const kernel::State& state, const todos::ListView& list,
   }
   std::vector<std::size_t> quickCounts(std::size(todos::kQuickFilters), 0);
   const std::string folded = kernel::foldText(search);
+  std::unordered_set<std::string_view> matched;  // ids whose matches are written
   out.active = matcher.active() || !folded.empty();
   for (const todos::ListGroup& group : list.groups) {
-    todos::ListGroup kept = group;
-    kept.rows.clear();
+    todos::ListGroup kept{group.key, group.label, group.drop, group.color, group.route, group.warning, {}};
     for (const todos::TodoFacts* row : group.rows) {
       const std::uint64_t passed = matcher.passed(*row);
       if ((passed | quickBits) == matcher.all()) {
@@ -157,11 +161,21 @@ FilteredList filterList(const kernel::State& state, const todos::ListView& list,
         const bool found = row->info != nullptr ? row->info->foldedTitle().find(folded) != std::string::npos
                                                 : kernel::foldText(row->text).find(folded) != std::string::npos;
         if (!found) continue;
-        Json spans = Json::array();
-        for (const kernel::TextMatch& match : kernel::findFoldedMatches(row->text, search)) {
-          spans.push_back(Json::array({match.utf16Begin, match.utf16End}));
+        if (matched.insert(row->id).second) {
+          if (matched.size() > 1) out.matches += ',';
+          kernel::appendJsonText(Json(row->id), out.matches);
+          out.matches += ":[";
+          bool first = true;
+          for (const kernel::TextMatch& match : kernel::findFoldedMatches(row->text, search)) {
+            out.matches += first ? "[" : ",[";
+            out.matches += std::to_string(match.utf16Begin);
+            out.matches += ',';
+            out.matches += std::to_string(match.utf16End);
+            out.matches += ']';
+            first = false;
+          }
+          out.matches += ']';
         }
-        out.matches[row->id] = std::move(spans);
       }
       kept.rows.push_back(row);
     }
@@ -197,6 +211,7 @@ FilteredList filterList(const kernel::State& state, const todos::ListView& list,
     quick.push_back({{"key", filter.key}, {"label", filter.label}, {"clause", filter.clause},
                      {"count", quickCounts[q]}, {"pressed", pressed[q]}});
   }
+  out.matches += '}';
   out.filter = {{"text", todos::writeFilter(parsed.clauses)}, {"tooLong", parsed.tooLong}, {"known", known},
                 {"clauses", std::move(clauses)}, {"quick", std::move(quick)}};
   return out;
@@ -242,7 +257,7 @@ std::string writeList(Engine& engine, const Json& params) {
   const todos::ListView& unfiltered = todos::listView(state, query);
   const std::string filterText = optionalString(params, "f").value_or("");
   const std::string search = optionalString(params, "q").value_or("");
-  const FilteredList filtered = filterList(state, unfiltered, filterText, search, today, query.board);
+  FilteredList filtered = filterList(state, unfiltered, filterText, search, today, query.board);
   const todos::ListView& shown = filtered.active ? filtered.view : unfiltered;
 
   Json out = Json::object();  // the fields before the groups
@@ -253,18 +268,18 @@ std::string writeList(Engine& engine, const Json& params) {
   out["group"] = std::string(todos::groupModeName(query.mode));
   out["groupLabel"] = std::string(todos::groupModeLabel(query.mode));
   out["sort"] = todos::sortParam(query.sort);
-  Json after = Json::object();  // the fields after them
+  Json after = Json::object();  // the fields after them, up to the search matches
   after["count"] = shown.rows;
   after["total"] = filtered.active ? filtered.total : shown.rows;
   after["filter"] = std::move(filtered.filter);
-  if (!search.empty()) after["matches"] = std::move(filtered.matches);
-  after["add"] = {{"defaults", todos::addDefaults(list, today)},
-                  {"placeholder", todos::addPlaceholder(list.kind, header.label)}};
+  Json last = Json::object();  // and after those
+  last["add"] = {{"defaults", todos::addDefaults(list, today)},
+                 {"placeholder", todos::addPlaceholder(list.kind, header.label)}};
   const todos::EmptyState empty = todos::emptyState(list.kind, header.label);
   Json emptyJson = {{"text", empty.text}};
   if (!empty.action.empty()) emptyJson["action"] = empty.action;
   if (!empty.route.empty()) emptyJson["route"] = empty.route;
-  after["empty"] = std::move(emptyJson);
+  last["empty"] = std::move(emptyJson);
 
   std::string text = kernel::toJsonText(out);
   text.pop_back();
@@ -274,7 +289,14 @@ std::string writeList(Engine& engine, const Json& params) {
     appendGroupText(text, shown.groups[i]);
   }
   text += "],";
-  text += std::string_view(kernel::toJsonText(after)).substr(1);
+  const std::string afterText = kernel::toJsonText(after);
+  text += std::string_view(afterText).substr(1, afterText.size() - 2);
+  if (!search.empty()) {
+    text += ",\"matches\":";
+    text += filtered.matches;
+  }
+  text += ',';
+  text += std::string_view(kernel::toJsonText(last)).substr(1);
   return text;
 }
 

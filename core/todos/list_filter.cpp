@@ -295,16 +295,6 @@ bool inRange(std::string_view day, const DayRange& range) {
   return true;
 }
 
-std::string afterPrefix(std::string_view id) {
-  const std::size_t colon = id.find(':');
-  return std::string(colon == std::string_view::npos ? id : id.substr(colon + 1));
-}
-
-const Json* taskFacet(const Json& record) {
-  const auto it = record.find("task");
-  return it == record.end() || !it->is_object() ? nullptr : &*it;
-}
-
 }  // namespace
 
 const std::vector<FilterField>& filterFields() { return kFields; }
@@ -455,13 +445,14 @@ FilterMatcher::FilterMatcher(const kernel::State& state, const std::vector<Filte
                              std::string_view today)
     : state_(state) {
   bool inherits = false;
+  bool headings = false;
   for (std::size_t i = 0; i < clauses.size(); ++i) {
     if (i < 64) all_ |= std::uint64_t{1} << i;
     const FilterClause& clause = clauses[i];
     if (!clause.known) continue;
     const FilterField* field = filterField(clause.key);
     if (field == nullptr) continue;
-    Compiled compiled{field, i, clause.negated, false, {}, {}, {}};
+    Compiled compiled{static_cast<std::size_t>(field - kFields.data()), i, clause.negated, false, {}, {}, {}};
     for (const std::string& value : clause.values) {
       if (value == "none" && field->kind != K::kBool) {
         compiled.none = true;
@@ -471,25 +462,42 @@ FilterMatcher::FilterMatcher(const kernel::State& state, const std::vector<Filte
         if (const std::optional<NumberValue> n = readNumberValue(value)) compiled.numbers.push_back({n->op, n->a, n->b});
       } else if (field->kind == K::kText) {
         compiled.values.push_back(kernel::foldText(value));
-      } else if (field->key == "tag") {
+      } else if (compiled.field == kTag) {
         compiled.values.push_back(kernel::toLowerJs(value));
       } else {
         compiled.values.push_back(value);
       }
     }
-    const std::string_view key = field->key;
-    inherits = inherits || key == "area" || key == "tag";
-    needsRecord_ = needsRecord_ || key == "blocked" || key == "priority" || key == "estimate" || key == "area" ||
-                   key == "tag" || key == "heading";
+    switch (static_cast<FieldId>(compiled.field)) {
+      case kArea:
+      case kTag: inherits = true; needsFacts_ = true; break;
+      case kHeading: headings = true; needsFacts_ = true; break;
+      case kBlocked: needsRecord_ = true; break;
+      case kPriority:
+      case kEstimate:
+      case kProject:
+      case kPlace:
+      case kPerson:
+      case kReminder:
+      case kRepeat: needsFacts_ = true; break;
+      default: break;
+    }
     clauses_.push_back(std::move(compiled));
   }
-  if (inherits) {
+  if (inherits || headings) {
     const Organisation& organisation = organisationOf(state);
-    for (const Area& area : organisation.areas) {
-      std::vector<std::string>& tags = areas_[area.id];
-      for (const std::string& tag : area.tags) tags.push_back(kernel::toLowerJs(tag));
+    if (inherits) {
+      for (const Area& area : organisation.areas) {
+        std::vector<std::string>& tags = areas_[area.id];
+        for (const std::string& tag : area.tags) tags.push_back(kernel::toLowerJs(tag));
+      }
     }
     for (const ProjectSettings& project : organisation.projects) {
+      if (headings) {
+        std::vector<std::string>& ids = headings_[project.id];
+        for (const ProjectHeading& heading : project.headings) ids.push_back(heading.id);
+      }
+      if (!inherits) continue;
       Inherited& entry = projects_[project.id];
       for (const std::string& tag : project.tags) entry.tags.push_back(kernel::toLowerJs(tag));
       if (project.area && areas_.count(*project.area) > 0) {
@@ -502,146 +510,123 @@ FilterMatcher::FilterMatcher(const kernel::State& state, const std::vector<Filte
 }
 
 std::uint64_t FilterMatcher::passed(const TodoFacts& todo) const {
-  std::uint64_t bits = all_;
-  if (clauses_.empty()) return bits;
-  static const Json kEmpty = Json::object();
-  const Json* record = &kEmpty;
-  kernel::RecordPtr held;
-  if (needsRecord_) {
-    if (todo.info != nullptr && todo.info->record != nullptr) {
-      record = todo.info->record;
-    } else if ((held = state_.record(todo.id)) != nullptr) {
-      record = held.get();
-    }
+  if (clauses_.empty()) return all_;
+  if (!needsFacts_ && !needsRecord_) return passedWith(todo, nullptr, nullptr);
+  if (todo.info != nullptr && todo.info->record != nullptr) {
+    return passedWith(todo, needsFacts_ ? &todo.info->filterFacts() : nullptr, todo.info->record);
   }
+  return passedOutsideIndex(todo);
+}
+
+// A row the todo index does not hold: its facts are read here.
+std::uint64_t FilterMatcher::passedOutsideIndex(const TodoFacts& todo) const {
+  static const Json kEmpty = Json::object();
+  const kernel::RecordPtr held = state_.record(todo.id);
+  const Json& record = held != nullptr ? *held : kEmpty;
+  const FilterFacts facts = readFilterFacts(record, todo);
+  return passedWith(todo, &facts, &record);
+}
+
+std::uint64_t FilterMatcher::passedWith(const TodoFacts& todo, const FilterFacts* facts, const Json* record) const {
+  std::uint64_t bits = all_;
   for (const Compiled& clause : clauses_) {
     if (clause.index >= 64) continue;
-    if (matchesClause(clause, todo, *record) == clause.negated) bits &= ~(std::uint64_t{1} << clause.index);
+    if (matchesClause(clause, todo, facts, record) == clause.negated) bits &= ~(std::uint64_t{1} << clause.index);
   }
   return bits;
 }
 
 // As the settings say (organisation.h): a todo in a project takes the
 // project's area, else its own when that area exists.
-std::string FilterMatcher::areaOf(const TodoFacts& todo, const Json* task) const {
+const std::string& FilterMatcher::areaOf(const TodoFacts& todo, const FilterFacts& facts) const {
+  static const std::string kNone;
   if (!todo.project.empty()) {
     const auto it = projects_.find(todo.project);
-    return it == projects_.end() ? std::string() : it->second.area;
+    return it == projects_.end() ? kNone : it->second.area;
   }
-  if (task == nullptr) return {};
-  const auto own = task->find("area");
-  if (own == task->end() || !own->is_string()) return {};
-  const std::string& area = own->get_ref<const std::string&>();
-  return areas_.count(area) > 0 ? area : std::string();
+  return !facts.area.empty() && areas_.count(facts.area) > 0 ? facts.area : kNone;
 }
 
-bool FilterMatcher::matchesClause(const Compiled& clause, const TodoFacts& todo, const Json& record) const {
-  const Json& view = *todo.view;
-  const auto anyOf = [&](const std::vector<std::string>& have) {
-    if (have.empty()) return clause.none;
-    for (const std::string& value : have) {
-      if (std::find(clause.values.begin(), clause.values.end(), value) != clause.values.end()) return true;
-    }
-    return false;
-  };
-  const auto one = [&](const std::string& value) {
-    if (value.empty()) return clause.none;
+// `facts` is set when a clause needs it, `record` when one reads the record.
+bool FilterMatcher::matchesClause(const Compiled& clause, const TodoFacts& todo, const FilterFacts* facts,
+                                  const Json* record) const {
+  const auto listed = [&](std::string_view value) {
     return std::find(clause.values.begin(), clause.values.end(), value) != clause.values.end();
+  };
+  const auto one = [&](std::string_view value) {
+    if (value.empty()) return clause.none;
+    return listed(value);
   };
   const auto date = [&](const std::string& value) {
     if (value.empty()) return clause.none;
     return std::any_of(clause.ranges.begin(), clause.ranges.end(),
                        [&](const DayRange& range) { return inRange(value, range); });
   };
-  const auto flag = [&](bool value) {
-    return std::find(clause.values.begin(), clause.values.end(), value ? "yes" : "no") != clause.values.end();
-  };
-  const Json* task = taskFacet(record);
+  const auto flag = [&](bool value) { return listed(value ? "yes" : "no"); };
 
-  switch (static_cast<FieldId>(clause.field - kFields.data())) {
+  switch (static_cast<FieldId>(clause.field)) {
     case kStatus: return one(todo.status);
-    case kProject: return one(afterPrefix(todo.project));
-    case kPlace: return one(afterPrefix(todo.place));
+    case kProject: return one(facts->project);
+    case kPlace: return one(facts->place);
     case kDay: return date(todo.day);
     case kDeadline: return date(todo.deadline);
     case kAvailable: return date(todo.available);
     case kCreated: return date(todo.created);
     case kDone: return date(todo.doneDay);
     case kSomeday: return flag(todo.someday);
-    case kReminder: return flag(view.contains("reminder"));
-    case kRepeat: {
-    const auto it = view.find("repeat");
-    return flag(it != view.end() && it->is_string() && !it->get_ref<const std::string&>().empty());
-  }
+    case kReminder: return flag(facts->reminder);
+    case kRepeat: return flag(facts->repeat);
     case kBlocked: {
-    const bool blocked = todo.info != nullptr && todo.info->hasPrerequisites && !todo.isDone() &&
-                         !unfinishedPrerequisites(state_, record).empty();
-    return flag(blocked);
-  }
+      const bool blocked = todo.info != nullptr && todo.info->hasPrerequisites && !todo.isDone() &&
+                           !unfinishedPrerequisites(state_, *record).empty();
+      return flag(blocked);
+    }
     case kPerson: {
-    std::vector<std::string> people;
-    if (const auto it = view.find("people"); it != view.end() && it->is_array()) {
-      for (const Json& person : *it) {
-        if (person.is_string()) people.push_back(afterPrefix(person.get<std::string>()));
-      }
+      if (facts->people.empty()) return clause.none;
+      return std::any_of(facts->people.begin(), facts->people.end(), listed);
     }
-    return anyOf(people);
-  }
-    case kPriority: {
-    std::string priority = "normal";
-    if (task != nullptr) {
-      if (const auto it = task->find("priority"); it != task->end() && it->is_string()) priority = it->get<std::string>();
-    }
-    return one(priority);
-  }
+    case kPriority: return one(facts->priority);
     case kEstimate: {
-    std::optional<double> minutes;
-    if (task != nullptr) {
-      if (const auto it = task->find("estimate"); it != task->end() && it->is_number()) minutes = it->get<double>();
-    }
-    if (!minutes) return clause.none;
-    for (const Number& n : clause.numbers) {
-      if ((n.op == '>' && *minutes > n.a) || (n.op == '<' && *minutes < n.a) ||
-          (n.op == '.' && *minutes >= n.a && *minutes <= n.b) || (n.op == '=' && *minutes == n.a)) {
-        return true;
-      }
-    }
-    return false;
-  }
-    case kArea: return one(areaOf(todo, task));
-    case kTag: {
-    // Inherited tags are lower-cased already; own ones are rare and read here.
-    const auto listed = [&](const std::string& tag) {
-      return std::find(clause.values.begin(), clause.values.end(), tag) != clause.values.end();
-    };
-    bool any = false;
-    if (task != nullptr) {
-      if (const auto own = task->find("tags"); own != task->end() && own->is_array()) {
-        for (const Json& tag : *own) {
-          if (!tag.is_string()) continue;
-          any = true;
-          if (listed(kernel::toLowerJs(date_text::trim(tag.get_ref<const std::string&>())))) return true;
+      if (!facts->estimate) return clause.none;
+      const double minutes = *facts->estimate;
+      for (const Number& n : clause.numbers) {
+        if ((n.op == '>' && minutes > n.a) || (n.op == '<' && minutes < n.a) ||
+            (n.op == '.' && minutes >= n.a && minutes <= n.b) || (n.op == '=' && minutes == n.a)) {
+          return true;
         }
       }
+      return false;
     }
-    const std::vector<std::string>* inherited = nullptr;
-    if (!todo.project.empty()) {
-      if (const auto it = projects_.find(todo.project); it != projects_.end()) inherited = &it->second.tags;
-    } else if (const std::string area = areaOf(todo, task); !area.empty()) {
-      inherited = &areas_.at(area);
-    }
-    if (inherited != nullptr) {
-      for (const std::string& tag : *inherited) {
-        any = true;
-        if (listed(tag)) return true;
+    case kArea: return one(areaOf(todo, *facts));
+    case kTag: {
+      // Own tags first, then those the project (with its area) or the own
+      // area lends; all lower-cased already.
+      if (std::any_of(facts->tags.begin(), facts->tags.end(), listed)) return true;
+      bool any = !facts->tags.empty();
+      const std::vector<std::string>* inherited = nullptr;
+      if (!todo.project.empty()) {
+        if (const auto it = projects_.find(todo.project); it != projects_.end()) inherited = &it->second.tags;
+      } else if (const std::string& area = areaOf(todo, *facts); !area.empty()) {
+        inherited = &areas_.at(area);
       }
+      if (inherited != nullptr) {
+        for (const std::string& tag : *inherited) {
+          any = true;
+          if (listed(tag)) return true;
+        }
+      }
+      return !any && clause.none;
     }
-    return !any && clause.none;
-  }
     case kHeading: {
-    const std::optional<ProjectHeading> heading = headingOf(state_, record);
-    return one(heading ? todo.project + "/" + heading->id : std::string());
-  }
+      // The heading counts while the task's project still has it.
+      if (facts->headingProject.empty()) return clause.none;
+      const auto it = headings_.find(facts->headingProject);
+      if (it == headings_.end() ||
+          std::find(it->second.begin(), it->second.end(), facts->headingId) == it->second.end()) {
+        return clause.none;
+      }
+      return one(todo.project + "/" + facts->headingId);
+    }
   }
   return true;  // a field without a value source filters nothing
 }

@@ -15,6 +15,7 @@
 #include "core/dates/date_ranges.h"
 #include "core/kernel/json.h"
 #include "core/kernel/state.h"
+#include "core/todos/filter_facts.h"
 #include "core/todos/list_facts.h"
 
 namespace nuvra::todos {
@@ -82,7 +83,9 @@ struct ClauseChip {
 ClauseChip clauseChip(const kernel::State& state, const FilterClause& clause, std::string_view today);
 
 // A filter compiled for one state and day: ranges resolved, values folded,
-// inherited tags and areas read from the settings once.
+// inherited tags, areas and project headings read from the settings once.
+// A todo's own facts come from its todo index entry (`TodoInfo::filterFacts`,
+// read once per record), so matching a row reads no JSON.
 class FilterMatcher {
  public:
   FilterMatcher(const kernel::State& state, const std::vector<FilterClause>& clauses, std::string_view today);
@@ -103,7 +106,7 @@ class FilterMatcher {
     double b = 0;
   };
   struct Compiled {
-    const FilterField* field;
+    std::size_t field;  // place in filterFields()
     std::size_t index;  // in the clauses given
     bool negated;
     bool none;  // "none" is among the values
@@ -115,15 +118,20 @@ class FilterMatcher {
     std::string area;               // empty when none
     std::vector<std::string> tags;  // lower-cased: the project's, then its area's
   };
-  bool matchesClause(const Compiled& clause, const TodoFacts& todo, const Json& record) const;
-  std::string areaOf(const TodoFacts& todo, const Json* task) const;
+  std::uint64_t passedWith(const TodoFacts& todo, const FilterFacts* facts, const Json* record) const;
+  std::uint64_t passedOutsideIndex(const TodoFacts& todo) const;
+  bool matchesClause(const Compiled& clause, const TodoFacts& todo, const FilterFacts* facts,
+                     const Json* record) const;
+  const std::string& areaOf(const TodoFacts& todo, const FilterFacts& facts) const;
 
   const kernel::State& state_;
   std::vector<Compiled> clauses_;
   std::uint64_t all_ = 0;
-  bool needsRecord_ = false;  // a clause reads the stored record, not only the view
+  bool needsFacts_ = false;   // a clause reads more than the list facts
+  bool needsRecord_ = false;  // a clause reads the stored record itself (blocked)
   std::unordered_map<std::string, Inherited> projects_;  // by project id, from the settings
   std::unordered_map<std::string, std::vector<std::string>> areas_;  // area id → lower-cased tags
+  std::unordered_map<std::string, std::vector<std::string>> headings_;  // project id → heading ids
 };
 
 // The quick filters of the filter bar: {key, label, clause}.

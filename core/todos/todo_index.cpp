@@ -84,6 +84,11 @@ const std::string& TodoInfo::foldedTitle() const {
   return folded_;
 }
 
+const FilterFacts& TodoInfo::filterFacts() const {
+  if (!filter_) filter_ = readFilterFacts(*record, facts);
+  return *filter_;
+}
+
 const std::vector<TodoEntry>& todoIndex(const kernel::State& state) {
   return state.memo<std::vector<TodoEntry>>(kTodoIndexKey, [&state] {
     if (const auto* base = patchBase<std::vector<TodoEntry>>(state, kTodoIndexKey)) return patchIndex(*base, state);

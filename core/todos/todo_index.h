@@ -9,11 +9,13 @@
 #include <cstddef>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/kernel/state.h"
+#include "core/todos/filter_facts.h"
 #include "core/todos/list_facts.h"
 #include "core/todos/todo_view.h"
 
@@ -39,12 +41,15 @@ struct TodoInfo {
   const std::string& viewText() const;
   // The title folded for search, written on first use.
   const std::string& foldedTitle() const;
+  // What the list filter reads, written on first use.
+  const FilterFacts& filterFacts() const;
 
  private:
   mutable std::string text_;
   mutable bool hasText_ = false;
   mutable std::string folded_;
   mutable bool hasFolded_ = false;
+  mutable std::optional<FilterFacts> filter_;
 };
 
 struct TodoEntry {
