@@ -1,7 +1,8 @@
 // Lists, counts and save checks on a state derived by an operation are
-// patched from the previous state's. After every adopted change in a long
-// mixed run, each answer must equal the one a fresh engine computes from the
-// same document.
+// patched from the previous state's, and a todo's filter facts are kept per
+// record while the settings they are read against change. After every
+// adopted change in a long mixed run, each answer (filtered lists too) must
+// equal the one a fresh engine computes from the same document.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -29,6 +30,31 @@ const std::string& sampleText() {
   return text;
 }
 
+// Filters over every field the clause language knows; the heading clause
+// names the first project's heading.
+std::vector<std::string> filters(const std::string& project) {
+  return {"-status:waiting;day:..this-month,none;-tag:errand",
+          "tag:family",
+          "tag:client,urgent",
+          "-tag:none",
+          "area:home",
+          "-area:work;area:none",
+          "heading:\"" + project + "/h1\"",
+          "priority:high,low",
+          "estimate:>20,none",
+          "blocked:yes",
+          "blocked:no;status:todo,doing",
+          "-person:none;project:none",
+          "place:none;reminder:yes",
+          "repeat:yes",
+          "someday:yes",
+          "deadline:..this-month;available:none",
+          "created:this-month",
+          "done:last-30-days",
+          "day:today,overdue",
+          "colour:red;day:none"};
+}
+
 // Every list answer and the counts, as JSON text.
 std::vector<std::string> answers(Engine& engine, const std::vector<std::string>& projects) {
   std::vector<std::string> out;
@@ -41,6 +67,11 @@ std::vector<std::string> answers(Engine& engine, const std::vector<std::string>&
   list({{"view", "today"}, {"s", "-title"}});
   list({{"view", "upcoming"}, {"layout", "board"}});
   for (const std::string& project : projects) list({{"view", "project"}, {"key", project}});
+  // Filtered and searched: the kept rows, the chips and the quick filters' counts.
+  for (const std::string& f : filters(projects.front())) list({{"view", "all"}, {"f", f}});
+  list({{"view", "all"}, {"f", "-tag:family"}, {"q", "a"}});
+  list({{"view", "upcoming"}, {"layout", "board"}, {"f", "tag:client"}});
+  list({{"view", "project"}, {"key", projects.front()}, {"f", "heading:none"}, {"q", "e"}});
   out.push_back(kernel::toJsonText(engine.call("todos.counts", {{"today", kToday}})));
   return out;
 }
@@ -72,6 +103,38 @@ class DerivedViewsTest : public ::testing::Test {
     return prepared.value("changed", false);
   }
 
+  // Areas with tags, a project in one with its own tags and a heading, and
+  // todos with own tags, areas, headings, priorities, estimates and
+  // prerequisites: what filters read beyond a todo's list facts.
+  void organise() {
+    ASSERT_TRUE(run("nuvra.area", {{"area", {{"id", "home"}, {"name", "Home"}, {"tags", {"Family"}}}}}));
+    ASSERT_TRUE(run("nuvra.area", {{"area", {{"id", "work"}, {"name", "Work"}}}}));
+    for (const std::string& project : projects_) {
+      if (run("nuvra.projectOrganization", {{"id", project}, {"area", "home"}, {"tags", {"client"}}})) {
+        organised_ = project;
+        break;
+      }
+    }
+    ASSERT_FALSE(organised_.empty());
+    ASSERT_TRUE(run("nuvra.heading", {{"project", organised_}, {"id", "h1"}, {"title", "Plan"}}));
+    int done = 0;
+    for (std::size_t i = 0; i < todos_.size(); i += 5) {
+      const std::string& id = todos_[i];
+      switch (i / 5 % 5) {
+        case 0:
+          if (run("todo.move", {{"id", id}, {"project", organised_}})) {
+            done += run("nuvra.taskOrganization", {{"id", id}, {"heading", "h1"}});
+          }
+          break;
+        case 1: done += run("nuvra.taskOrganization", {{"id", id}, {"tags", {"Urgent", "errand"}}}); break;
+        case 2: done += run("nuvra.taskOrganization", {{"id", id}, {"area", i % 2 ? "home" : "work"}}); break;
+        case 3: done += run("nuvra.task", {{"id", id}, {"patch", {{"priority", i % 2 ? "high" : "low"}, {"estimate", 30}}}}); break;
+        case 4: done += run("nuvra.dependency", {{"id", id}, {"prerequisite", todos_[i - 1]}}); break;
+      }
+    }
+    EXPECT_GT(done, 15);
+  }
+
   std::string pick(const std::vector<std::string>& ids) { return ids[random_() % ids.size()]; }
   std::string day(int from, int to) {
     const int offset = from + static_cast<int>(random_() % static_cast<unsigned>(to - from + 1));
@@ -84,17 +147,24 @@ class DerivedViewsTest : public ::testing::Test {
   std::mt19937 random_{11};
   int tx_ = 0;
   std::string lastTx_;
+  std::string organised_;  // the project with the heading
 };
 
 TEST_F(DerivedViewsTest, PatchedAnswersEqualFreshOnesAfterEveryChange) {
   ASSERT_FALSE(todos_.empty());
   ASSERT_FALSE(projects_.empty());
+  organise();
+  if (HasFatalFailure()) return;
+  // The organised project first: the heading filter names it.
+  std::erase(projects_, organised_);
+  projects_.insert(projects_.begin(), organised_);
   answers(engine_, projects_);  // the first state's memos, which later states patch
   int adopted = 0;
-  for (int step = 0; step < 90; ++step) {
+  for (int step = 0; step < 126; ++step) {
     const std::string id = pick(todos_);
     bool changed = false;
-    switch (step % 13) {
+    const int round = step / 18;  // varies what the organising steps set
+    switch (step % 18) {
       case 0: changed = run("todo.toggle", {{"id", id}}); break;
       case 1: changed = run("todo.plan", {{"id", id}, {"day", day(-3, 5)}}); break;
       case 2: changed = run("todo.plan", {{"id", id}, {"day", kToday}, {"time", "18:30"}}); break;
@@ -113,6 +183,27 @@ TEST_F(DerivedViewsTest, PatchedAnswersEqualFreshOnesAfterEveryChange) {
       case 10: changed = run("delete", {{"id", id}}); break;
       case 11: changed = run(step % 2 ? "page.archive" : "page.restore", {{"id", pick(projects_)}}); break;
       case 12: changed = run("todo.move", {{"id", id}, {"rank", "0" + std::to_string(step)}}); break;
+      // What filters read: own tags and headings, and settings that change
+      // inherited tags for todos whose records stay as they were.
+      case 13:
+        changed = run("nuvra.taskOrganization",
+                      round % 3 ? Json{{"id", id}, {"tags", round % 2 ? Json::array({"Urgent"}) : Json::array()}}
+                                : Json{{"id", id}, {"heading", round % 2 ? Json(nullptr) : Json("h1")}});
+        break;
+      case 14:
+        changed = run("nuvra.projectOrganization",
+                      {{"id", round % 3 ? organised_ : pick(projects_)},
+                       {"tags", round % 2 ? Json::array({"client", "errand"}) : Json::array()},
+                       {"area", round % 4 < 2 ? Json("work") : Json("home")}});
+        break;
+      case 15:
+        changed = run("nuvra.area", {{"area", {{"id", "home"}, {"name", "Home"},
+                                               {"tags", round % 2 ? Json::array({"Family"}) : Json::array({"Errand"})}}}});
+        break;
+      case 16:
+        changed = run("nuvra.task", {{"id", id}, {"patch", {{"priority", round % 2 ? "normal" : "high"}, {"estimate", step}}}});
+        break;
+      case 17: changed = run("nuvra.dependency", {{"id", id}, {"prerequisite", pick(todos_)}}); break;
     }
     if (!changed) continue;
     ++adopted;
@@ -121,7 +212,7 @@ TEST_F(DerivedViewsTest, PatchedAnswersEqualFreshOnesAfterEveryChange) {
                {{"documentText", kernel::toJsonText(engine_.call("engine.snapshot", Json::object()))}});
     ASSERT_EQ(answers(engine_, projects_), answers(fresh, projects_)) << "after step " << step;
   }
-  EXPECT_GT(adopted, 50);
+  EXPECT_GT(adopted, 70);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/engine/engine.h"
+#include "core/kernel/json_text.h"
 #include "core/vault/default_document.h"
 
 namespace nuvra::engine {
@@ -275,6 +276,13 @@ TEST_F(ViewsMethods, SearchGivesTitleMatchesInUtf16) {
   open();
   const Json list = result("todos.list", {{"view", "all"}, {"today", "2026-03-10"}, {"q", "ana"}});
   EXPECT_EQ(list["matches"], Json::parse(R"({"item:eve":[[5,8]]})"));
+  // Every match of every kept title, by id in list order.
+  const Json many = result("todos.list", {{"view", "all"}, {"today", "2026-03-10"}, {"q", "A"}});
+  EXPECT_EQ(kernel::toJsonText(many["matches"]),
+            R"({"item:eve":[[1,2],[5,6],[7,8]],"item:loose":[[2,3]],"item:fin":[[1,2]]})");
+  const Json none = result("todos.list", {{"view", "all"}, {"today", "2026-03-10"}, {"q", " "}});
+  EXPECT_EQ(none["matches"], Json::object());
+  EXPECT_EQ(rowIds(none), "late eve loose fin");
 }
 
 TEST_F(ViewsMethods, FilterWriteAndFields) {

@@ -137,6 +137,20 @@ std::string kept(const kernel::State& state, std::string_view text) {
   return out;
 }
 
+// The same for facts held outside the todo index, which the filter reads
+// from the stored record itself.
+std::string keptOutsideIndex(const kernel::State& state, std::string_view text) {
+  const Filter filter = parseFilter(text, kToday);
+  const FilterMatcher matcher(state, filter.clauses, kToday);
+  std::string out;
+  for (const TodoFacts* todo : orderedTodoFacts(state)) {
+    TodoFacts copy = *todo;
+    copy.info = nullptr;
+    if (matcher.matches(copy)) out += (out.empty() ? "" : " ") + todo->id.substr(5);
+  }
+  return out;
+}
+
 TEST(ListFilter, MatchesEveryField) {
   const kernel::StatePtr state = sample();
   const struct {
@@ -190,6 +204,8 @@ TEST(ListFilter, MatchesEveryField) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.filter);
     EXPECT_EQ(kept(*state, c.filter), c.kept);
+    // Prerequisites are known only through the index.
+    if (c.filter.rfind("blocked:", 0) != 0) EXPECT_EQ(keptOutsideIndex(*state, c.filter), c.kept) << "outside the index";
   }
 }
 
