@@ -210,6 +210,38 @@ describe('dragging todos', () => {
     expect(await taskOf(page, 'todo:c1')).toMatchObject({ parentTask: 'todo:a1' });
   });
 
+  it('treats a press that moves 3 px as a click', async () => {
+    const page = await openWith(four);
+    await page.getByRole('radiogroup', { name: 'Layout' }).getByRole('radio', { name: 'Board' }).click();
+    const title = card(page, 'todo:a2').locator('[data-card-title]');
+    const box = (await title.boundingBox())!;
+    await page.mouse.move(box.x + 10, box.y + box.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(box.x + 13, box.y + box.height / 2, { steps: 3 });
+    await page.mouse.up();
+    // The click opened the todo; no drag ever started.
+    await page.getByRole('complementary', { name: 'Task details' }).getByRole('textbox', { name: 'Task title', exact: true }).waitFor();
+    expect(await page.locator('[data-drag-ghost], [data-dragging]').count()).toBe(0);
+    expect(await taskOf(page, 'todo:a2')).toMatchObject({ status: 'todo' });
+  });
+
+  it('drops a list row among the subtasks in the task details panel', async () => {
+    const page = await openWith([...four, { id: 'todo:c1', title: 'Buy soil', rank: 'a1', parentTask: 'todo:a1' }]);
+    await row(page, 'todo:a1').focus();
+    await page.keyboard.press('Enter');
+    const details = page.getByRole('complementary', { name: 'Task details' });
+    const subtask = details.locator('[data-subtask-id="todo:c1"]');
+    await subtask.waitFor();
+    await pickUpAndHover(page, row(page, 'todo:a4'), subtask, { x: 0.5, y: 0.9 });
+    await expect.poll(() => ghostLabel(page)).toBe('Move between sibling todos');
+    await page.mouse.up();
+    await expect.poll(async () => (await taskOf(page, 'todo:a4')).parentTask).toBe('todo:a1');
+    await expect.poll(() => details.locator('[data-subtask-id]').evaluateAll((items) => items.map((item) => (item as HTMLElement).dataset.subtaskId))).toEqual([
+      'todo:c1',
+      'todo:a4',
+    ]);
+  });
+
   it('drags a whole selection: dropping one selected row moves every selected todo', async () => {
     const page = await openWith(four, [projectRecord('garden', 'Garden', 'green')]);
     await row(page, 'todo:a1').click({ modifiers: ['Control'] });

@@ -378,6 +378,19 @@ export class DragEngine {
         const { before, after } = this.#between(items, y);
         return { key, before: idOf(before), after: idOf(after), positioned: true };
       }
+      case 'todos.subtasks': {
+        const panel = element.dataset.parentId;
+        if (panel === undefined || panel === '') return null;
+        const items = [...element.querySelectorAll<HTMLElement>('[data-drag-item]')].filter((item) => !this.#dragging(item));
+        const { before, after } = this.#between(items, y);
+        return {
+          key: 'keep:subtasks',
+          before: idOf(before),
+          after: idOf(after),
+          positioned: true,
+          task: { mode: 'nest', row: panel, parent: null },
+        };
+      }
       case 'todos.nav': {
         const key = element.dataset.navKey;
         return key === undefined ? null : anywhere(key);
@@ -413,7 +426,8 @@ export class DragEngine {
     const board = over.target.id === 'todos.column';
     const find = (id: string | null) =>
       id === null ? null : element.querySelector<HTMLElement>(`[data-todo-id="${escapeId(id)}"]`) ?? (element.dataset.todoId === id ? element : null);
-    const scope = over.target.id === 'todos.task' ? (element.closest('[role="rowgroup"]') ?? element.parentElement ?? element) : element;
+    const scope =
+      over.target.id === 'todos.task' ? (element.closest('[role="rowgroup"], [data-subtask-list]') ?? element.parentElement ?? element) : element;
     const inScope = (id: string | null) => (id === null ? null : (scope.querySelector<HTMLElement>(`[data-todo-id="${escapeId(id)}"]`) ?? find(id)));
     const before = inScope(at.before);
     if (before !== null) {

@@ -8,6 +8,7 @@ import {
   groupTarget,
   keyOps,
   navTarget,
+  subtasksTarget,
   taskTarget,
   targetsById,
   type DropAt,
@@ -169,6 +170,19 @@ describe('drop targets', () => {
       { op: 'nuvra.subtask', args: { ids: ['t'], parent: null, base: [{ id: 't', parent: 'p' }], before: 'r' } },
     ]);
     expect(taskTarget.done(1, between, e)).toBe('Moved todo');
+  });
+});
+
+describe('the subtask list of the details panel', () => {
+  it('always nests under the panel todo, at the position among its subtasks', () => {
+    const e = env([todo('t'), todo('panel', { text: 'Plan' })], (_ids, parent) => (parent === 'panel' ? null : 'no'));
+    const at: DropAt = { key: 'keep:subtasks', before: 's2', after: 's1', positioned: true, task: { mode: 'nest', row: 'panel', parent: null } };
+    expect(subtasksTarget.can(['panel'], at, e)).toBe('Drop on another todo');
+    expect(subtasksTarget.can(['t'], at, e)).toBe(null);
+    expect(subtasksTarget.label(['t'], at, e)).toBe('Nest under Plan');
+    expect(subtasksTarget.ops(['t'], at, e)).toEqual([
+      { op: 'nuvra.subtask', args: { ids: ['t'], parent: 'panel', base: [{ id: 't', parent: null }], before: 's2', after: 's1' } },
+    ]);
   });
 });
 

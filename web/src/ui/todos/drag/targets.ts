@@ -331,6 +331,39 @@ export const taskTarget: DropTarget = {
   done: () => 'Moved todo',
 };
 
+/** The subtask list of the task details panel: always nests under the panel's todo (`task.row`), at the position. */
+export const subtasksTarget: DropTarget = {
+  id: 'todos.subtasks',
+  can: (ids, at, env) => {
+    const panel = at.task?.row;
+    if (panel === undefined) return null;
+    if (ids.includes(panel)) return SELF_DROP;
+    return env.nestCheck(ids, panel);
+  },
+  label: (_ids, at, env) => (at.task === undefined ? '' : `Nest under ${env.todo(at.task.row)?.text || 'todo'}`),
+  ops: (ids, at, env) => {
+    const panel = at.task?.row;
+    if (panel === undefined) return [];
+    const base = ids.map((id) => {
+      const parent = env.todo(id)?.parentTask;
+      return { id, parent: typeof parent === 'string' ? parent : null };
+    });
+    return [
+      {
+        op: 'nuvra.subtask',
+        args: {
+          ids: [...ids],
+          parent: panel,
+          base,
+          ...(at.before !== null && { before: at.before }),
+          ...(at.after !== null && { after: at.after }),
+        },
+      },
+    ];
+  },
+  done: () => 'Moved todo',
+};
+
 const registry = new Map<string, DropTarget>();
 
 /** Adds definitions by id; a second registration of an id is ignored. */
@@ -342,4 +375,4 @@ export function targetsById(...ids: string[]): DropTarget[] {
   return ids.map((id) => registry.get(id)).filter((target): target is DropTarget => target !== undefined);
 }
 
-registerTargets(columnTarget, groupTarget, navTarget, taskTarget);
+registerTargets(columnTarget, groupTarget, navTarget, taskTarget, subtasksTarget);
