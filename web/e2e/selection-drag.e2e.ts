@@ -3,7 +3,7 @@
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import type { Browser, Locator, Page } from 'playwright-core';
 import { launchChromium, openWatchedPage, serveDist, type StaticServer, type WatchedPage } from './harness';
-import { projectRecord, seedVault, storedRecords, todoRecord, type SeedTodo } from './todos-page-vault';
+import { dayFrom, projectRecord, seedVault, storedRecords, todoRecord, type SeedTodo } from './todos-page-vault';
 
 let server: StaticServer;
 let browser: Browser;
@@ -106,6 +106,29 @@ describe('selection and bulk actions', () => {
       'project:garden',
     ]);
     expect((await stored(page, 'todo:a1')).links?.project ?? null).toBe(null);
+  });
+
+  it('plans a selection for a day after a confirmation, as one step that one undo reverses', async () => {
+    const page = await openWith([{ ...four[0]!, deadline: dayFrom(9) }, ...four.slice(1)]);
+    await row(page, 'todo:a1').click({ modifiers: ['Control'] });
+    await row(page, 'todo:a3').click({ modifiers: ['Control'] });
+    await page.getByRole('toolbar', { name: 'Selection' }).getByRole('button', { name: 'Set day…' }).click();
+    await page.getByRole('option', { name: /^Tomorrow/ }).click();
+    const confirm = page.getByRole('alertdialog');
+    await confirm.waitFor();
+    expect(await confirm.locator('h2').textContent()).toMatch(/^Plan 2 tasks on .+\?$/);
+    expect(await confirm.locator('p').first().textContent()).toBe(
+      '1 deadlines stay unchanged. Existing times remain when setting a day; clearing removes planned times. Reminders follow their existing rules. Undo reverses this whole batch.',
+    );
+    await confirm.getByRole('button', { name: 'Apply planning change' }).click();
+    const tomorrow = dayFrom(1);
+    await expect.poll(async () => [(await taskOf(page, 'todo:a1')).day, (await taskOf(page, 'todo:a2')).day, (await taskOf(page, 'todo:a3')).day]).toEqual([
+      tomorrow,
+      undefined,
+      tomorrow,
+    ]);
+    await page.keyboard.press('Control+z');
+    await expect.poll(async () => [(await taskOf(page, 'todo:a1')).day, (await taskOf(page, 'todo:a3')).day]).toEqual([undefined, undefined]);
   });
 
   it('offers Select and Move to… in the row and card menus', async () => {
