@@ -131,6 +131,26 @@ describe('selection and bulk actions', () => {
     await expect.poll(async () => [(await taskOf(page, 'todo:a1')).day, (await taskOf(page, 'todo:a3')).day]).toEqual([undefined, undefined]);
   });
 
+  it('keeps the selection across a filter change, counts the hidden ones, and drops it on another view', async () => {
+    const page = await openWith(four);
+    await row(page, 'todo:a1').focus();
+    await page.keyboard.press('Control+a');
+    await expect.poll(() => announced(page)).toBe('4 selected');
+    const bar = page.getByRole('toolbar', { name: 'Selection' });
+    await page.locator('[data-quick="waiting"]').click();
+    await expect.poll(() => announced(page)).toBe('4 selected, 4 hidden');
+    await expect.poll(() => bar.locator('.count').textContent()).toBe('4 selected · 4 hidden');
+    await page.locator('[data-quick="waiting"]').click();
+    await expect.poll(() => announced(page)).toBe('4 selected');
+    await expect.poll(() => list(page).locator('[role="row"][aria-selected="true"]').count()).toBe(4);
+    await page.evaluate(() => (location.hash = '#/todos/inbox'));
+    await bar.waitFor({ state: 'detached' });
+    await page.evaluate(() => (location.hash = '#/todos'));
+    await row(page, 'todo:a1').waitFor();
+    expect(await list(page).locator('[role="row"][aria-selected="true"]').count()).toBe(0);
+    expect(await bar.count()).toBe(0);
+  });
+
   it('offers Select and Move to… in the row and card menus', async () => {
     const page = await openWith(four);
     await row(page, 'todo:a1').click({ button: 'right' });
