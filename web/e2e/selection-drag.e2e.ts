@@ -151,6 +151,44 @@ describe('selection and bulk actions', () => {
     expect(await bar.count()).toBe(0);
   });
 
+  it('deletes a selection with hidden todos only after naming them, and one undo brings all back', async () => {
+    const page = await openWith(four);
+    await row(page, 'todo:a1').focus();
+    await page.keyboard.press('Control+a');
+    await page.locator('[data-quick="waiting"]').click();
+    const bar = page.getByRole('toolbar', { name: 'Selection' });
+    await expect.poll(() => bar.locator('.count').textContent()).toBe('4 selected · 4 hidden');
+    await bar.getByRole('button', { name: 'More actions' }).click();
+    await page.getByRole('menu', { name: '4 selected' }).getByRole('menuitem', { name: 'Delete' }).click();
+    const confirm = page.getByRole('alertdialog');
+    expect(await confirm.locator('h2').textContent()).toBe('Delete 4 todos, including 4 hidden by the filter?');
+    await confirm.getByRole('button', { name: 'Delete 4' }).click();
+    await bar.waitFor({ state: 'detached' });
+    const archived = async () => Promise.all(four.map(async (todo) => (await stored(page, todo.id)).archived !== null));
+    await expect.poll(archived).toEqual([true, true, true, true]);
+    await page.keyboard.press('Control+z');
+    await expect.poll(archived).toEqual([false, false, false, false]);
+  });
+
+  it('in the compact layout taps toggle rows while selecting, and the top bar completes them', async () => {
+    const page = await openWith(four);
+    await page.setViewportSize({ width: 480, height: 800 });
+    const bar = page.getByRole('toolbar', { name: 'Selection' });
+    await row(page, 'todo:a1').focus();
+    await page.keyboard.press('x');
+    await expect.poll(() => bar.textContent()).toContain('1 selected');
+    expect(await bar.getByRole('button', { name: 'Cancel' }).count()).toBe(1);
+    await row(page, 'todo:a3').click();
+    await expect.poll(() => announced(page)).toBe('2 selected');
+    await bar.getByRole('button', { name: 'Done' }).click();
+    await expect.poll(async () => Promise.all(['todo:a1', 'todo:a2', 'todo:a3'].map(async (id) => (await taskOf(page, id)).done !== null))).toEqual([
+      true,
+      false,
+      true,
+    ]);
+    await bar.waitFor({ state: 'detached' });
+  });
+
   it('offers Select and Move to… in the row and card menus', async () => {
     const page = await openWith(four);
     await row(page, 'todo:a1').click({ button: 'right' });
