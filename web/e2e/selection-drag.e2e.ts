@@ -240,6 +240,18 @@ describe('dragging todos', () => {
     await expect.poll(async () => (await stored(page, 'todo:a3')).links?.project ?? null).toBe(null);
   });
 
+  it('drags a row onto the header of another status group of the list', async () => {
+    const page = await openWith([...four, { id: 'todo:w1', title: 'Wait for the parcel', rank: 'a9', status: 'waiting' }], [], '#/todos?g=status');
+    const header = list(page).locator('[role="row"][data-group-key="waiting"]');
+    await header.waitFor();
+    await pickUpAndHover(page, row(page, 'todo:a2'), header);
+    await expect.poll(() => ghostLabel(page)).toBe('Move to Waiting');
+    await page.mouse.up();
+    await expect.poll(async () => (await taskOf(page, 'todo:a2')).status).toBe('waiting');
+    await page.keyboard.press('Control+z');
+    await expect.poll(async () => (await taskOf(page, 'todo:a2')).status).toBe('todo');
+  });
+
   it('nests a row under another todo, and Ctrl+Z undoes it', async () => {
     const page = await openWith(four);
     await pickUpAndHover(page, row(page, 'todo:a3'), row(page, 'todo:a1'));

@@ -364,17 +364,18 @@ export class DragEngine {
         return { key, before: idOf(before), after: idOf(after), positioned: true };
       }
       case 'todos.group': {
-        const headers = [...element.querySelectorAll<HTMLElement>('[role="row"][data-group-key]')];
-        if (headers.length === 0) return null;
-        let header = headers[0]!;
-        for (const candidate of headers) if (candidate.getBoundingClientRect().top <= y) header = candidate;
-        let key = header.dataset.dropKey ?? '';
+        // Each group's rows sit in one row group that starts with its header; a
+        // long list draws only some of them, so the groups are found by those.
+        const groups = [...element.querySelectorAll<HTMLElement>('[role="rowgroup"][data-drop-key]')];
+        if (groups.length === 0) return null;
+        let rowgroup = groups[0]!;
+        for (const candidate of groups) if (candidate.getBoundingClientRect().top <= y) rowgroup = candidate;
+        let key = rowgroup.dataset.dropKey ?? '';
         if (key === '') return null;
-        const groupKey = header.dataset.groupKey ?? '';
+        const groupKey = rowgroup.dataset.group ?? '';
         if (key.startsWith('keep:') && !this.#ids.every((dragged) => this.#host?.groupOf(dragged) === key)) key = `none:${groupKey}`;
-        if (header.querySelector('[aria-expanded="false"]') !== null) return anywhere(key);
-        const rowgroup = header.closest('[role="rowgroup"]');
-        const items = [...(rowgroup?.querySelectorAll<HTMLElement>('[role="row"][data-todo-id]') ?? [])].filter((item) => !this.#dragging(item));
+        if (rowgroup.querySelector('[role="row"][data-group-key] [aria-expanded="false"]') !== null) return anywhere(key);
+        const items = [...rowgroup.querySelectorAll<HTMLElement>('[role="row"][data-todo-id]')].filter((item) => !this.#dragging(item));
         const { before, after } = this.#between(items, y);
         return { key, before: idOf(before), after: idOf(after), positioned: true };
       }
@@ -440,7 +441,7 @@ export class DragEngine {
       return { x: box.left, y: box.bottom + 1, width: box.width, board };
     }
     if (board) return null;
-    const header = element.querySelector<HTMLElement>(`[role="row"][data-drop-key="${escapeId(at.key)}"]`);
+    const header = element.querySelector<HTMLElement>(`[role="row"][data-group-key][data-drop-key="${escapeId(at.key)}"]`);
     if (header === null) return null;
     const box = header.getBoundingClientRect();
     return { x: box.left, y: box.bottom + 1, width: box.width, board };
