@@ -189,6 +189,20 @@ describe('selection and bulk actions', () => {
     await bar.waitFor({ state: 'detached' });
   });
 
+  it('leaves Ctrl+A to a row title being edited', async () => {
+    const page = await openWith(four);
+    await row(page, 'todo:a2').focus();
+    await page.keyboard.press('e');
+    const field = row(page, 'todo:a2').locator('input');
+    await field.waitFor();
+    await page.keyboard.press('Control+a');
+    await expect
+      .poll(() => field.evaluate((input) => [(input as HTMLInputElement).selectionStart, (input as HTMLInputElement).selectionEnd]))
+      .toEqual([0, 'Call the bank'.length]);
+    expect(await page.getByRole('toolbar', { name: 'Selection' }).count()).toBe(0);
+    expect(await list(page).locator('[role="row"][aria-selected="true"]').count()).toBe(0);
+  });
+
   it('offers Select and Move to… in the row and card menus', async () => {
     const page = await openWith(four);
     await row(page, 'todo:a1').click({ button: 'right' });
