@@ -1,6 +1,8 @@
 // Page benchmark of the todos page in headless Chromium on the built app:
 // a vault of 5.000 todos, the time from navigation to the first drawn row,
-// and the keystroke-to-paint latency of the quick-add field. Run with
+// the keystroke-to-paint latency of the quick-add field, and the frame time
+// while a row is dragged over the list (from the start of a frame's
+// animation callbacks to the task after that frame painted). Run with
 // `make bench`; prints medians and writes build/bench/page-todos.json.
 import { mkdir, writeFile } from 'node:fs/promises';
 import { it } from 'vitest';
@@ -95,6 +97,57 @@ it('measures the todos page', async () => {
     await page.waitForTimeout(200);
     const latency = await page.evaluate(() => (window as unknown as { __keyLatency: number[] }).__keyLatency);
     rows.push(summary('todos page: quick-add keystroke to paint', latency));
+
+    // A row dragged over the list: every frame of the drag is timed.
+    await page.keyboard.press('Control+a');
+    await page.keyboard.press('Backspace');
+    await page.evaluate(() => {
+      const held: number[] = [];
+      (window as unknown as { __dragFrames: number[] }).__dragFrames = held;
+      let pending = false;
+      window.addEventListener(
+        'pointermove',
+        () => {
+          if (pending || !document.body.hasAttribute('data-dragging')) return;
+          pending = true;
+          requestAnimationFrame(() => {
+            const start = performance.now();
+            const channel = new MessageChannel();
+            channel.port1.onmessage = () => {
+              held.push(performance.now() - start);
+              pending = false;
+            };
+            channel.port2.postMessage(0);
+          });
+        },
+        true,
+      );
+    });
+    // The add field sits after the last row; the drag starts from the top of the list.
+    await page.locator('[data-todo-list]').evaluate((list) => {
+      (list.parentElement as HTMLElement).scrollTop = 0;
+      (document.activeElement as HTMLElement | null)?.blur();
+    });
+    await page.waitForTimeout(100);
+    const first = (await page.locator('[role="row"][data-todo-id]').nth(2).boundingBox())!;
+    const x = first.x + first.width / 2;
+    await page.mouse.move(x, first.y + first.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(x + 10, first.y + first.height / 2 + 10, { steps: 2 });
+    await page.waitForSelector('[data-drag-ghost]');
+    const list = (await page.getByRole('treegrid', { name: 'Todos' }).boundingBox())!;
+    const bottom = Math.min(list.y + list.height, 740) - 10;
+    const top = first.y + 4;
+    for (let step = 0; step < 120; step++) {
+      const phase = (step % 40) / 40;
+      const y = step % 80 < 40 ? top + (bottom - top) * phase : bottom - (bottom - top) * phase;
+      await page.mouse.move(x + (step % 7), y);
+      await page.waitForTimeout(20);
+    }
+    await page.keyboard.press('Escape');
+    await page.mouse.up();
+    const frames = await page.evaluate(() => (window as unknown as { __dragFrames: number[] }).__dragFrames);
+    rows.push(summary('todos page: frame while dragging a row', frames));
     await context.close();
   } finally {
     await browser.close();

@@ -149,6 +149,21 @@ describe('accessibility audit', () => {
     found.push(...(await audit(page, theme, 'project picker')));
     await page.keyboard.press('Escape');
 
+    // A selection with its bulk bar, and the "Move to…" menu of the selection.
+    await todoRow(page, 'Water plants').focus();
+    await page.keyboard.press('x');
+    await page.keyboard.press('Shift+ArrowDown');
+    const bulkBar = page.getByRole('toolbar', { name: 'Selection' });
+    await bulkBar.getByText('2 selected').waitFor();
+    found.push(...(await audit(page, theme, 'bulk bar')));
+    await page.keyboard.press('m');
+    const moveMenu = page.getByRole('menu', { name: 'Move 2 todos to…' });
+    await moveMenu.waitFor();
+    found.push(...(await audit(page, theme, 'move menu')));
+    await closeOverlay(page, moveMenu);
+    await page.keyboard.press('Escape');
+    await bulkBar.waitFor({ state: 'detached' });
+
     // The board and a card's menu.
     await page.getByRole('radiogroup', { name: 'Layout' }).getByRole('radio', { name: 'Board' }).click();
     const column = page.getByRole('region', { name: 'To do' });

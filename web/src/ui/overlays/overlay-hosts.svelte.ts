@@ -195,12 +195,26 @@ export function tooltip(node: HTMLElement, spec: TooltipSpec) {
   };
 }
 
+/** A repeat of the message being spoken within this time is ignored. */
+export const ANNOUNCE_REPEAT_MS = 1500;
+
 /** The one polite live region of the window. */
 export class Announcer {
   text = $state('');
   #timer: ReturnType<typeof setTimeout> | null = null;
+  #last = '';
+  #lastAt = -Infinity;
+  readonly #clock: () => number;
+
+  constructor(clock: () => number = () => performance.now()) {
+    this.#clock = clock;
+  }
 
   announce(message: string): void {
+    const now = this.#clock();
+    if (message === this.#last && now - this.#lastAt < ANNOUNCE_REPEAT_MS) return;
+    this.#last = message;
+    this.#lastAt = now;
     // Clearing first makes a repeated message heard again.
     this.text = '';
     if (this.#timer !== null) clearTimeout(this.#timer);
