@@ -49,7 +49,7 @@ describe('vault storage', () => {
       const handle = await store.openStore();
       const text = await store.readCurrent(handle);
       const access = await store.readDeviceAccess(handle);
-      if (text === null || access === null) throw new Error('nothing stored');
+      if (typeof text !== 'string' || access === null) throw new Error('no envelope text stored');
       const plaintext = await crypto.decryptEnvelope(JSON.parse(text), access.key);
       const exportable = await globalThis.crypto.subtle.exportKey('raw', access.key).then(
         () => true,
@@ -147,9 +147,9 @@ describe('vault storage', () => {
         (e: Error) => e.name,
       );
       return {
-        first: first.text,
+        first: first.value,
         firstStamp: firstStamp.token === first.stamp && firstStamp.mark === store.stampMark('first'),
-        second: second.text,
+        second: second.value,
         secondStamp: secondStamp.token === second.stamp && secondStamp.mark === store.stampMark('second'),
         fresh: first.stamp !== second.stamp && /^[0-9a-f]{32}$/.test(second.stamp ?? ''),
         refused,
@@ -159,7 +159,7 @@ describe('vault storage', () => {
     });
     expect(outcome).toMatchObject({ first: 'first', firstStamp: true, second: 'second', secondStamp: true, fresh: true });
     expect(outcome.refused).toBe('VaultConflictError');
-    expect(outcome.read.text).toBe('second');
+    expect(outcome.read.value).toBe('second');
     expect(outcome.afterRefusal?.token).toBe(outcome.read.stamp);
   });
 
@@ -193,7 +193,7 @@ describe('vault storage', () => {
           });
         // This window's view: what it wrote last.
         const held = await store.writeVault(handle, null, 'mine');
-        let read: { text: string | null; stamp: string | null } = held;
+        let read = held;
         for (const step of steps) {
           const [what, text] = step.split(':');
           if (what === 'save') await store.writeVault(handle, await store.readVault(handle), text!);
@@ -208,7 +208,7 @@ describe('vault storage', () => {
           (e: Error) => (e instanceof store.VaultConflictError ? 'conflict' : e.message),
         );
         const after = await store.readVault(handle);
-        return { outcome, current: after.text, stamped: after.stamp !== null, readStamp: read.stamp };
+        return { outcome, current: after.value, stamped: after.stamp !== null, readStamp: read.stamp };
       },
       { steps, writer },
     );
