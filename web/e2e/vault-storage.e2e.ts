@@ -219,6 +219,70 @@ describe('vault storage', () => {
     if (steps.includes('reader')) expect(result.readStamp).toBeNull();
   });
 
+  // The sealed form (ciphertext as bytes) keeps the compare-and-swap: through
+  // the stamp, through comparing the whole value when the stamp is gone, and
+  // against an expected envelope text of the same envelope.
+  const sealedCases: Array<{ name: string; steps: string[]; writer: 'held' | 'text' | 'other-text'; outcome: string }> = [
+    { name: 'unchanged, stamp kept', steps: [], writer: 'held', outcome: 'saved' },
+    { name: 'another window sealed another envelope', steps: ['seal:theirs'], writer: 'held', outcome: 'conflict' },
+    { name: 'no stamp, same envelope', steps: ['unstamp'], writer: 'held', outcome: 'saved' },
+    { name: 'no stamp, another envelope with the same length', steps: ['unstamp', 'bare:theirs'], writer: 'held', outcome: 'conflict' },
+    { name: 'no stamp, one ciphertext byte changed', steps: ['unstamp', 'bare:flipped'], writer: 'held', outcome: 'conflict' },
+    { name: 'expected as the text of the same envelope', steps: ['unstamp'], writer: 'text', outcome: 'saved' },
+    { name: 'expected as the text of another envelope', steps: ['unstamp'], writer: 'other-text', outcome: 'conflict' },
+  ];
+
+  it.each(sealedCases)('detects conflicts over sealed envelopes: $name', async ({ steps, writer, outcome }) => {
+    const result = await page.evaluate(
+      async ({ steps, writer }) => {
+        const { store, crypto } = window.lab;
+        const handle = await store.openStore();
+        const raw = (change: (vault: IDBObjectStore) => void) =>
+          new Promise<void>((resolve, reject) => {
+            const transaction = handle.db.transaction('vault', 'readwrite');
+            change(transaction.objectStore('vault'));
+            transaction.oncomplete = () => resolve();
+            transaction.onabort = () => reject(new Error('raw write failed'));
+          });
+        const { key, salt } = await crypto.newKey(crypto.devicePassphrase());
+        const plaintext = new TextEncoder().encode(JSON.stringify({ version: 2, filler: 'x'.repeat(4000) }));
+        const mine = await crypto.sealDocument(plaintext, key, salt);
+        const theirs = await crypto.sealDocument(plaintext, key, salt);
+        const next = await crypto.sealDocument(plaintext, key, salt);
+        const held = await store.writeVault(handle, null, mine);
+        for (const step of steps) {
+          const [what, which] = step.split(':');
+          if (what === 'seal') await store.writeVault(handle, await store.readVault(handle), theirs);
+          else if (what === 'unstamp') await raw((vault) => vault.delete('current-stamp'));
+          else if (what === 'bare' && which === 'theirs') await raw((vault) => vault.put(theirs, 'current'));
+          else if (what === 'bare') {
+            const flipped = { ...mine, ciphertext: mine.ciphertext.slice() };
+            flipped.ciphertext[100] = flipped.ciphertext[100]! ^ 1;
+            await raw((vault) => vault.put(flipped, 'current'));
+          }
+        }
+        const expected = writer === 'held' ? held : writer === 'text' ? crypto.sealedText(mine) : crypto.sealedText(theirs);
+        const outcome = await store.writeVault(handle, expected, next).then(
+          () => 'saved',
+          (e: Error) => (e instanceof store.VaultConflictError ? 'conflict' : e.message),
+        );
+        const after = await store.readVault(handle);
+        const value = after.value;
+        return {
+          outcome,
+          isNext: value !== null && typeof value !== 'string' && store.sameEnvelope(value, next),
+          sealed: value !== null && typeof value !== 'string' && value.ciphertext instanceof Uint8Array,
+          stamped: after.stamp !== null,
+        };
+      },
+      { steps, writer },
+    );
+    expect(result.outcome).toBe(outcome);
+    expect(result.isNext).toBe(outcome === 'saved');
+    expect(result.sealed).toBe(true);
+    if (outcome === 'saved') expect(result.stamped).toBe(true);
+  });
+
   it('changes device access only while the vault is unchanged', async () => {
     const outcome = await page.evaluate(async () => {
       const { store } = window.lab;
