@@ -107,7 +107,20 @@ std::string Engine::handle(std::string_view request) {
       out += '}';
       return out;
     }
-    response["result"] = entry.value(*this, args);
+    return respond(response["id"], [&] { return entry.value(*this, args); });
+  } catch (const ops::OpError& e) {
+    response["error"] = errorValue(e);
+  } catch (const std::exception& e) {
+    response["error"] = errorValue("error", e.what());
+  }
+  return serialise(response);
+}
+
+std::string Engine::respond(const Json& id, const std::function<Json()>& body) {
+  Json response = Json::object();
+  response["id"] = id;
+  try {
+    response["result"] = body();
   } catch (const ops::OpError& e) {
     response["error"] = errorValue(e);
   } catch (const std::exception& e) {

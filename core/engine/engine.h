@@ -4,6 +4,7 @@
 #ifndef NUVRA_ENGINE_ENGINE_H_
 #define NUVRA_ENGINE_ENGINE_H_
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +33,10 @@ class Engine {
   // {"id", "method", "params"} -> {"id", "result"} or {"id", "error"}.
   // Never throws: malformed input gets an error response.
   std::string handle(std::string_view request);
+  // The response to a request with `id` whose result `body` computes, in the
+  // protocol's shape; a refusal `body` throws becomes the error response.
+  // For callers that hand over large inputs as bytes instead of JSON text.
+  std::string respond(const Json& id, const std::function<Json()>& body);
 
   const MethodTable& methods() const { return methods_; }
   // The method registered under `name`; refused as `invalid` when none is.

@@ -11,6 +11,15 @@
 namespace nuvra::kernel {
 namespace {
 
+// Bytes a JSON string holds as they are: printable ASCII but quote and backslash.
+struct PlainTable {
+  bool at[256];
+  constexpr PlainTable() : at() {
+    for (int c = 0x20; c < 0x80; ++c) at[c] = c != '"' && c != '\\';
+  }
+};
+constexpr PlainTable kPlain;
+
 class Reader {
  public:
   explicit Reader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
@@ -220,14 +229,18 @@ class Reader {
     ++p_;  // the opening quote
     while (true) {
       const char* run = p_;
-      while (p_ != end_ && *p_ != '"' && *p_ != '\\') {
-        const auto c = static_cast<unsigned char>(*p_);
-        if (c < 0x20) return false;
-        if (c < 0x80) {
-          ++p_;
-        } else if (!utf8()) {
-          return false;
+      while (true) {
+        // Printable ASCII other than quote and backslash, four bytes at a
+        // time while they last: long strings (a stored envelope's Base64,
+        // a document inside a request) are almost all of it.
+        while (end_ - p_ >= 4 && kPlain.at[static_cast<unsigned char>(p_[0])] &&
+               kPlain.at[static_cast<unsigned char>(p_[1])] && kPlain.at[static_cast<unsigned char>(p_[2])] &&
+               kPlain.at[static_cast<unsigned char>(p_[3])]) {
+          p_ += 4;
         }
+        while (p_ != end_ && kPlain.at[static_cast<unsigned char>(*p_)]) ++p_;
+        if (p_ == end_ || *p_ == '"' || *p_ == '\\') break;
+        if (static_cast<unsigned char>(*p_) < 0x80 || !utf8()) return false;  // a control character, or bad UTF-8
       }
       out.append(run, static_cast<std::size_t>(p_ - run));
       if (p_ == end_) return false;

@@ -1,6 +1,7 @@
 #include "core/vault/envelope.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,16 +13,20 @@
 namespace nuvra::vault {
 namespace {
 
-bool decodesTo(const Json& value, std::size_t size, bool atLeast) {
-  if (!value.is_string()) return false;
+std::optional<std::string> decodedTo(const Json& value, std::size_t size, bool atLeast) {
+  if (!value.is_string()) return std::nullopt;
   auto bytes = decodeBase64(value.get_ref<const std::string&>());
-  if (!bytes) return false;
-  return atLeast ? bytes->size() >= size : bytes->size() == size;
+  if (!bytes || (atLeast ? bytes->size() < size : bytes->size() != size)) return std::nullopt;
+  return bytes;
 }
 
-}  // namespace
+// The parsed envelope after every check, with its decoded ciphertext.
+struct Checked {
+  Json envelope;
+  std::string ciphertext;
+};
 
-Json parseEnvelope(std::string_view text, std::string_view kind) {
+Checked checkEnvelope(std::string_view text, std::string_view kind) {
   if (kernel::utf16Length(text) > kMaxBackupChars) ops::invalid("Backup exceeds 8 MB");
   Json envelope;
   try {
@@ -46,15 +51,31 @@ Json parseEnvelope(std::string_view text, std::string_view kind) {
   static const std::vector<std::string> kExpected = {"app", "ciphertext", "iterations", "iv",
                                                     "kdf", "salt", "version"};
   if (keys != kExpected) ops::invalid("Unexpected backup fields");
-  if (!decodesTo(field("salt"), 16, false) || !decodesTo(field("iv"), 12, false) ||
-      !decodesTo(field("ciphertext"), 16, true)) {
+  std::optional<std::string> ciphertext;
+  if (!decodedTo(field("salt"), 16, false) || !decodedTo(field("iv"), 12, false) ||
+      !(ciphertext = decodedTo(field("ciphertext"), 16, true))) {
     ops::invalid("Invalid encrypted vault");
   }
+  return {std::move(envelope), std::move(*ciphertext)};
+}
+
+constexpr const char* kHeadKeys[] = {"version", "app", "kdf", "iterations", "salt", "iv"};
+
+}  // namespace
+
+Json parseEnvelope(std::string_view text, std::string_view kind) {
+  Checked checked = checkEnvelope(text, kind);
   Json ordered = Json::object();
-  for (const char* key : {"version", "app", "kdf", "iterations", "salt", "iv", "ciphertext"}) {
-    ordered[key] = envelope[key];
-  }
+  for (const char* key : kHeadKeys) ordered[key] = checked.envelope[key];
+  ordered["ciphertext"] = std::move(checked.envelope["ciphertext"]);
   return ordered;
+}
+
+EnvelopeParts readEnvelope(std::string_view text, std::string_view kind) {
+  Checked checked = checkEnvelope(text, kind);
+  EnvelopeParts parts{Json::object(), std::move(checked.ciphertext)};
+  for (const char* key : kHeadKeys) parts.head[key] = checked.envelope[key];
+  return parts;
 }
 
 }  // namespace nuvra::vault

@@ -35,6 +35,23 @@ TEST(ParseEnvelope, ReturnsTheEnvelopeInStoredKeyOrder) {
   EXPECT_EQ(parseEnvelope(shuffled.dump(), "todo").dump(), valid.dump());
 }
 
+TEST(ReadEnvelope, SplitsTheCheckedEnvelopeIntoHeadAndDecodedCiphertext) {
+  Json shuffled = Json::object();
+  Json valid = validEnvelope();
+  valid["ciphertext"] = "AAECAwQFBgcICQoLDA0ODxAR";  // bytes 0 to 17
+  for (const char* key : {"ciphertext", "salt", "app", "version", "iv", "kdf", "iterations"}) shuffled[key] = valid[key];
+  EnvelopeParts parts = readEnvelope(shuffled.dump(), "todo");
+  Json head = valid;
+  head.erase("ciphertext");
+  EXPECT_EQ(parts.head.dump(), head.dump());
+  std::string expected;
+  for (char byte = 0; byte < 18; ++byte) expected += byte;
+  EXPECT_EQ(parts.ciphertext, expected);
+  Json extra = valid;
+  extra["extra"] = 1;
+  EXPECT_THROW(readEnvelope(extra.dump(), "todo"), ops::OpError);
+}
+
 struct Case {
   const char* name;
   const char* key;

@@ -53,7 +53,7 @@ function summary(name: string, size: number, engine: Engine, times: number[], pe
   };
 }
 
-/** Replaces the stored vault of a device-protected page by `documentText`, encrypted under its device key. */
+/** Replaces the stored vault of a device-protected page by `documentText`, sealed under its device key. */
 async function storeDocument(target: AppTarget, documentText: string): Promise<void> {
   await target.evaluate(
     `return (async (documentText) => {
@@ -68,12 +68,15 @@ async function storeDocument(target: AppTarget, documentText: string): Promise<v
         request.onerror = () => reject(request.error);
       });
       const access = await get('device-access');
-      const envelope = JSON.parse(await get('current'));
+      // The envelope text or a sealed envelope (ciphertext as bytes); the
+      // vault is stored sealed, as every save stores it.
+      const stored = await get('current');
+      const envelope = typeof stored === 'string' ? JSON.parse(stored) : stored;
       const encode = (bytes) => { let t = ''; for (let i = 0; i < bytes.length; i += 0x8000) t += String.fromCharCode(...bytes.subarray(i, i + 0x8000)); return btoa(t); };
       const additionalData = new TextEncoder().encode('nuvra:v1:' + envelope.app + ':' + envelope.kdf + ':' + envelope.iterations + ':' + envelope.salt);
       const iv = crypto.getRandomValues(new Uint8Array(12));
       const ciphertext = new Uint8Array(await crypto.subtle.encrypt({ name: 'AES-GCM', iv, additionalData }, access.key, new TextEncoder().encode(documentText)));
-      const next = JSON.stringify({ version: envelope.version, app: envelope.app, kdf: envelope.kdf, iterations: envelope.iterations, salt: envelope.salt, iv: encode(iv), ciphertext: encode(ciphertext) });
+      const next = { version: envelope.version, app: envelope.app, kdf: envelope.kdf, iterations: envelope.iterations, salt: envelope.salt, iv: encode(iv), ciphertext };
       await new Promise((resolve, reject) => {
         const tx = db.transaction('vault', 'readwrite');
         tx.objectStore('vault').put(next, 'current');

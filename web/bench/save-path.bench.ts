@@ -229,7 +229,7 @@ it('measures opening a vault and the save path', async () => {
           benchWrite: async (whole: boolean) => {
             turn++;
             const start = performance.now();
-            stored = await store.writeVault(db, whole ? stored.text : stored, texts[turn % 2]!);
+            stored = await store.writeVault(db, whole ? stored.value : stored, texts[turn % 2]!);
             return performance.now() - start;
           },
         });

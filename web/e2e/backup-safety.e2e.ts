@@ -22,7 +22,17 @@ function storedEnvelope(page: Page): Promise<string | null> {
           const read = open.result.transaction('vault', 'readonly').objectStore('vault').get('current');
           read.onsuccess = () => {
             open.result.close();
-            resolve((read.result as string | undefined) ?? null);
+            // Its text: as stored, or the text of a sealed envelope (ciphertext as bytes).
+            const value = read.result as string | { ciphertext: Uint8Array } | undefined;
+            if (value === undefined || typeof value === 'string') {
+              resolve(value ?? null);
+              return;
+            }
+            let binary = '';
+            for (let i = 0; i < value.ciphertext.length; i += 0x8000) {
+              binary += String.fromCharCode(...value.ciphertext.subarray(i, i + 0x8000));
+            }
+            resolve(JSON.stringify({ ...value, ciphertext: btoa(binary) }));
           };
           read.onerror = () => reject(new Error('cannot read'));
         };

@@ -201,11 +201,13 @@ export async function enableNotifications(target: AppTarget): Promise<void> {
       request.onerror = () => reject(request.error);
     });
     const access = await get('device-access');
-    const envelope = JSON.parse(await get('current'));
+    // The envelope text, or a sealed envelope (its ciphertext as bytes).
+    const stored = await get('current');
+    const envelope = typeof stored === 'string' ? JSON.parse(stored) : stored;
     const decode = (text) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
     const encode = (bytes) => { let t = ''; for (const b of bytes) t += String.fromCharCode(b); return btoa(t); };
     const additionalData = new TextEncoder().encode('nuvra:v1:' + envelope.app + ':' + envelope.kdf + ':' + envelope.iterations + ':' + envelope.salt);
-    const plain = await crypto.subtle.decrypt({ name: 'AES-GCM', iv: decode(envelope.iv), additionalData }, access.key, decode(envelope.ciphertext));
+    const plain = await crypto.subtle.decrypt({ name: 'AES-GCM', iv: decode(envelope.iv), additionalData }, access.key, typeof stored === 'string' ? decode(envelope.ciphertext) : stored.ciphertext);
     const doc = JSON.parse(new TextDecoder().decode(plain));
     let settings = doc.recs.find((r) => r.id === 'settings:main');
     if (!settings) throw new Error('the vault has no settings record');

@@ -111,8 +111,11 @@ export async function seedVault(
         transaction.onerror = () => reject(transaction.error);
       });
     const access = (await get('device-access')) as { key: CryptoKey };
-    const envelope = JSON.parse((await get('current')) as string) as Record<string, string | number>;
+    // `current` holds the envelope text or a sealed envelope (its ciphertext as bytes).
+    const stored = (await get('current')) as string | { ciphertext: Uint8Array };
+    const envelope = (typeof stored === 'string' ? JSON.parse(stored) : stored) as Record<string, string | number>;
     const decode = (text: string) => Uint8Array.from(atob(text), (char) => char.charCodeAt(0));
+    const sealed = typeof stored === 'string' ? decode(String(envelope.ciphertext)) : stored.ciphertext;
     const encode = (bytes: Uint8Array) => {
       let text = '';
       for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
@@ -124,7 +127,7 @@ export async function seedVault(
     const plaintext = await crypto.subtle.decrypt(
       { name: 'AES-GCM', iv: decode(String(envelope.iv)), additionalData },
       access.key,
-      decode(String(envelope.ciphertext)),
+      sealed as Uint8Array<ArrayBuffer>,
     );
     const document = JSON.parse(new TextDecoder().decode(plaintext)) as { recs: Record<string, unknown>[] };
     document.recs.push(...added);
@@ -163,7 +166,9 @@ export async function storedRecords(page: Page): Promise<Record<string, unknown>
         request.onerror = () => reject(request.error);
       });
     const access = (await get('device-access')) as { key: CryptoKey };
-    const envelope = JSON.parse((await get('current')) as string) as Record<string, string | number>;
+    // `current` holds the envelope text or a sealed envelope (its ciphertext as bytes).
+    const stored = (await get('current')) as string | { ciphertext: Uint8Array };
+    const envelope = (typeof stored === 'string' ? JSON.parse(stored) : stored) as Record<string, string | number>;
     db.close();
     const decode = (text: string) => Uint8Array.from(atob(text), (char) => char.charCodeAt(0));
     const additionalData = new TextEncoder().encode(
@@ -172,7 +177,7 @@ export async function storedRecords(page: Page): Promise<Record<string, unknown>
     const plaintext = await crypto.subtle.decrypt(
       { name: 'AES-GCM', iv: decode(String(envelope.iv)), additionalData },
       access.key,
-      decode(String(envelope.ciphertext)),
+      typeof stored === 'string' ? decode(String(envelope.ciphertext)) : (stored.ciphertext as Uint8Array<ArrayBuffer>),
     );
     return (JSON.parse(new TextDecoder().decode(plaintext)) as { recs: Record<string, unknown>[] }).recs;
   });

@@ -158,4 +158,82 @@ describe('vault lifecycle', () => {
     await first.reload();
     expect((await startUp(first, server.origin)).prefs).toEqual({ theme: 'dark' });
   });
+
+  // A vault stored by the build before the sealed form: database version 2,
+  // `current` the envelope text with its stamp. It opens as it is, its next
+  // save stores the sealed envelope (ciphertext as bytes), the backup text is
+  // still the envelope text, it reopens with what was saved, and a build that
+  // asks for version 2 can no longer open the database.
+  it('opens a vault stored as envelope text by the earlier build, converts it on the next save, and reopens it', async () => {
+    context = await browser.newContext();
+    const page = await newPage();
+    await page.goto(`${server.origin}/`);
+    await page.waitForSelector('html[data-lab-ready]', { state: 'attached' });
+    await page.evaluate(async () => {
+      const { crypto, loadEngine } = window.lab;
+      const engine = await loadEngine();
+      const document = engine.call<{ prefs: Record<string, unknown> }>('vault.defaultDocument');
+      document.prefs = { theme: 'dark' };
+      const { key, salt } = await crypto.newKey(crypto.devicePassphrase());
+      const text = crypto.envelopeText(await crypto.encryptDocument(new TextEncoder().encode(JSON.stringify(document)), key, salt));
+      // The earlier build's store, as it wrote it.
+      const db = await new Promise<IDBDatabase>((resolve, reject) => {
+        const request = indexedDB.open('nuvra-todo-v1', 2);
+        request.onupgradeneeded = () => request.result.createObjectStore('vault');
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => reject(request.error);
+      });
+      await new Promise<void>((resolve, reject) => {
+        const transaction = db.transaction('vault', 'readwrite');
+        const vault = transaction.objectStore('vault');
+        vault.put(text, 'current');
+        vault.put({ token: 'a'.repeat(32), mark: `${text.length}:${text.slice(0, 160)}:${text.slice(-48)}` }, 'current-stamp');
+        vault.put({ key, salt }, 'device-access');
+        transaction.oncomplete = () => resolve();
+        transaction.onerror = () => reject(transaction.error);
+      });
+      db.close();
+      engine.dispose();
+    });
+
+    expect(await startUp(page, server.origin)).toMatchObject({ hadVault: true, silent: true, protected: false, prefs: { theme: 'dark' } });
+    const raw = () =>
+      page.evaluate(async () => {
+        const { store } = window.lab;
+        const handle = await store.openStore();
+        const value = await store.readCurrent(handle);
+        handle.db.close();
+        return typeof value === 'string' ? 'text' : value instanceof Object && value.ciphertext instanceof Uint8Array ? 'sealed' : 'other';
+      });
+    expect(await raw()).toBe('text');
+
+    const backup = await page.evaluate(async () => {
+      const { lifecycle, container } = window.opened!;
+      await container.savePrefs({ theme: 'light' });
+      const text = lifecycle.stored!;
+      const engine = await window.lab.loadEngine();
+      const envelope = engine.call<Record<string, unknown>>('vault.parseEnvelope', { text, kind: 'todo' });
+      const access = await window.lab.store.readDeviceAccess(await window.lab.store.openStore());
+      const plaintext = await window.lab.crypto.decryptEnvelope(envelope as never, access!.key);
+      engine.dispose();
+      return { keys: Object.keys(JSON.parse(text) as object), prefs: (JSON.parse(new TextDecoder().decode(plaintext)) as { prefs: unknown }).prefs };
+    });
+    expect(await raw()).toBe('sealed');
+    expect(backup).toEqual({ keys: ['version', 'app', 'kdf', 'iterations', 'salt', 'iv', 'ciphertext'], prefs: { theme: 'light' } });
+
+    await page.reload();
+    expect((await startUp(page, server.origin)).prefs).toEqual({ theme: 'light' });
+    const older = await page.evaluate(
+      () =>
+        new Promise<string>((resolve) => {
+          const request = indexedDB.open('nuvra-todo-v1', 2);
+          request.onsuccess = () => {
+            request.result.close();
+            resolve('opened');
+          };
+          request.onerror = () => resolve(request.error?.name ?? 'failed');
+        }),
+    );
+    expect(older).toBe('VersionError');
+  });
 });

@@ -35,8 +35,27 @@ function storedValue(page: Page, key: string): Promise<unknown> {
   );
 }
 
-function storedEnvelope(page: Page): Promise<string | null> {
-  return storedValue(page, 'current') as Promise<string | null>;
+/** The stored envelope's text: as stored, or the text of a sealed envelope (ciphertext as bytes). */
+async function storedEnvelope(page: Page): Promise<string | null> {
+  return page.evaluate(async () => {
+    if (!(await indexedDB.databases()).some((database) => database.name === 'nuvra-todo-v1')) return null;
+    const value = await new Promise<string | { ciphertext: Uint8Array } | undefined>((resolve, reject) => {
+      const open = indexedDB.open('nuvra-todo-v1');
+      open.onerror = () => reject(new Error('cannot open'));
+      open.onsuccess = () => {
+        const read = open.result.transaction('vault', 'readonly').objectStore('vault').get('current');
+        read.onsuccess = () => {
+          open.result.close();
+          resolve(read.result as string | { ciphertext: Uint8Array } | undefined);
+        };
+        read.onerror = () => reject(new Error('cannot read'));
+      };
+    });
+    if (value === undefined || typeof value === 'string') return value ?? null;
+    let binary = '';
+    for (let i = 0; i < value.ciphertext.length; i += 0x8000) binary += String.fromCharCode(...value.ciphertext.subarray(i, i + 0x8000));
+    return JSON.stringify({ ...value, ciphertext: btoa(binary) });
+  });
 }
 
 describe('vault root view', () => {

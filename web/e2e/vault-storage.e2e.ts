@@ -49,7 +49,7 @@ describe('vault storage', () => {
       const handle = await store.openStore();
       const text = await store.readCurrent(handle);
       const access = await store.readDeviceAccess(handle);
-      if (text === null || access === null) throw new Error('nothing stored');
+      if (typeof text !== 'string' || access === null) throw new Error('no envelope text stored');
       const plaintext = await crypto.decryptEnvelope(JSON.parse(text), access.key);
       const exportable = await globalThis.crypto.subtle.exportKey('raw', access.key).then(
         () => true,
@@ -147,9 +147,9 @@ describe('vault storage', () => {
         (e: Error) => e.name,
       );
       return {
-        first: first.text,
+        first: first.value,
         firstStamp: firstStamp.token === first.stamp && firstStamp.mark === store.stampMark('first'),
-        second: second.text,
+        second: second.value,
         secondStamp: secondStamp.token === second.stamp && secondStamp.mark === store.stampMark('second'),
         fresh: first.stamp !== second.stamp && /^[0-9a-f]{32}$/.test(second.stamp ?? ''),
         refused,
@@ -159,7 +159,7 @@ describe('vault storage', () => {
     });
     expect(outcome).toMatchObject({ first: 'first', firstStamp: true, second: 'second', secondStamp: true, fresh: true });
     expect(outcome.refused).toBe('VaultConflictError');
-    expect(outcome.read.text).toBe('second');
+    expect(outcome.read.value).toBe('second');
     expect(outcome.afterRefusal?.token).toBe(outcome.read.stamp);
   });
 
@@ -193,7 +193,7 @@ describe('vault storage', () => {
           });
         // This window's view: what it wrote last.
         const held = await store.writeVault(handle, null, 'mine');
-        let read: { text: string | null; stamp: string | null } = held;
+        let read = held;
         for (const step of steps) {
           const [what, text] = step.split(':');
           if (what === 'save') await store.writeVault(handle, await store.readVault(handle), text!);
@@ -208,7 +208,7 @@ describe('vault storage', () => {
           (e: Error) => (e instanceof store.VaultConflictError ? 'conflict' : e.message),
         );
         const after = await store.readVault(handle);
-        return { outcome, current: after.text, stamped: after.stamp !== null, readStamp: read.stamp };
+        return { outcome, current: after.value, stamped: after.stamp !== null, readStamp: read.stamp };
       },
       { steps, writer },
     );
@@ -217,6 +217,70 @@ describe('vault storage', () => {
     if (outcome === 'saved') expect(result.stamped).toBe(true);
     // A stamp left behind by a bare write is never trusted by a later reader.
     if (steps.includes('reader')) expect(result.readStamp).toBeNull();
+  });
+
+  // The sealed form (ciphertext as bytes) keeps the compare-and-swap: through
+  // the stamp, through comparing the whole value when the stamp is gone, and
+  // against an expected envelope text of the same envelope.
+  const sealedCases: Array<{ name: string; steps: string[]; writer: 'held' | 'text' | 'other-text'; outcome: string }> = [
+    { name: 'unchanged, stamp kept', steps: [], writer: 'held', outcome: 'saved' },
+    { name: 'another window sealed another envelope', steps: ['seal:theirs'], writer: 'held', outcome: 'conflict' },
+    { name: 'no stamp, same envelope', steps: ['unstamp'], writer: 'held', outcome: 'saved' },
+    { name: 'no stamp, another envelope with the same length', steps: ['unstamp', 'bare:theirs'], writer: 'held', outcome: 'conflict' },
+    { name: 'no stamp, one ciphertext byte changed', steps: ['unstamp', 'bare:flipped'], writer: 'held', outcome: 'conflict' },
+    { name: 'expected as the text of the same envelope', steps: ['unstamp'], writer: 'text', outcome: 'saved' },
+    { name: 'expected as the text of another envelope', steps: ['unstamp'], writer: 'other-text', outcome: 'conflict' },
+  ];
+
+  it.each(sealedCases)('detects conflicts over sealed envelopes: $name', async ({ steps, writer, outcome }) => {
+    const result = await page.evaluate(
+      async ({ steps, writer }) => {
+        const { store, crypto } = window.lab;
+        const handle = await store.openStore();
+        const raw = (change: (vault: IDBObjectStore) => void) =>
+          new Promise<void>((resolve, reject) => {
+            const transaction = handle.db.transaction('vault', 'readwrite');
+            change(transaction.objectStore('vault'));
+            transaction.oncomplete = () => resolve();
+            transaction.onabort = () => reject(new Error('raw write failed'));
+          });
+        const { key, salt } = await crypto.newKey(crypto.devicePassphrase());
+        const plaintext = new TextEncoder().encode(JSON.stringify({ version: 2, filler: 'x'.repeat(4000) }));
+        const mine = await crypto.sealDocument(plaintext, key, salt);
+        const theirs = await crypto.sealDocument(plaintext, key, salt);
+        const next = await crypto.sealDocument(plaintext, key, salt);
+        const held = await store.writeVault(handle, null, mine);
+        for (const step of steps) {
+          const [what, which] = step.split(':');
+          if (what === 'seal') await store.writeVault(handle, await store.readVault(handle), theirs);
+          else if (what === 'unstamp') await raw((vault) => vault.delete('current-stamp'));
+          else if (what === 'bare' && which === 'theirs') await raw((vault) => vault.put(theirs, 'current'));
+          else if (what === 'bare') {
+            const flipped = { ...mine, ciphertext: mine.ciphertext.slice() };
+            flipped.ciphertext[100] = flipped.ciphertext[100]! ^ 1;
+            await raw((vault) => vault.put(flipped, 'current'));
+          }
+        }
+        const expected = writer === 'held' ? held : writer === 'text' ? crypto.sealedText(mine) : crypto.sealedText(theirs);
+        const outcome = await store.writeVault(handle, expected, next).then(
+          () => 'saved',
+          (e: Error) => (e instanceof store.VaultConflictError ? 'conflict' : e.message),
+        );
+        const after = await store.readVault(handle);
+        const value = after.value;
+        return {
+          outcome,
+          isNext: value !== null && typeof value !== 'string' && store.sameEnvelope(value, next),
+          sealed: value !== null && typeof value !== 'string' && value.ciphertext instanceof Uint8Array,
+          stamped: after.stamp !== null,
+        };
+      },
+      { steps, writer },
+    );
+    expect(result.outcome).toBe(outcome);
+    expect(result.isNext).toBe(outcome === 'saved');
+    expect(result.sealed).toBe(true);
+    if (outcome === 'saved') expect(result.stamped).toBe(true);
   });
 
   it('changes device access only while the vault is unchanged', async () => {

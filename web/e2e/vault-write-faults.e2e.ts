@@ -309,7 +309,7 @@ describe('vault writes against a failing store', () => {
       );
       return { ...result, saved };
     });
-    expect(upgraded).toEqual({ version: 2, current: stored, stamp: null, legacy: 'legacy envelope', saved: 'stored' });
+    expect(upgraded).toEqual({ version: 3, current: stored, stamp: null, legacy: 'legacy envelope', saved: 'stored' });
 
     await page.reload();
     expect((await startUp(page, server.origin)).prefs).toEqual({ theme: 'light' });
@@ -320,7 +320,7 @@ describe('vault writes against a failing store', () => {
     await startUp(page, server.origin);
     const outcome = await page.evaluate(async () => {
       const newer = await new Promise<string>((resolve) => {
-        const request = indexedDB.open('nuvra-todo-v1', 3);
+        const request = indexedDB.open('nuvra-todo-v1', window.lab.store.DATABASE_VERSION + 1);
         request.onblocked = () => resolve('blocked');
         request.onerror = () => resolve('failed');
         request.onsuccess = () => {

@@ -65,7 +65,10 @@ describe('write path', () => {
       window.app = {
         dispatch: (op, args) => ui.dispatch(op, args),
         version: () => appState.appState.get().version,
-        stored: () => store.readCurrent(db),
+        stored: async () => {
+          const value = await store.readCurrent(db);
+          return value === null ? null : store.envelopeTextOf(value);
+        },
         overwriteStored: async (text) => {
           await store.writeVault(db, await store.readCurrent(db), text);
         },

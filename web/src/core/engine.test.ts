@@ -96,3 +96,64 @@ describe('engine in WebAssembly', () => {
     expect(() => engine.call('engine.version', { deep: params })).toThrow('Request nests deeper than 256 levels');
   });
 });
+
+// Opening hands the large texts over as bytes: the stored envelope (checked,
+// its ciphertext decoded in the engine) and the decrypted document.
+describe('engine inputs as bytes', () => {
+  let engine: EngineClient;
+  beforeAll(async () => {
+    engine = await loadEngineForNode();
+  });
+  afterAll(() => engine.dispose());
+
+  const ciphertext = Uint8Array.from({ length: 1000 }, (_, i) => (i * 37) & 255);
+  const b64 = (bytes: Uint8Array) => Buffer.from(bytes).toString('base64');
+  const envelope = {
+    version: 1,
+    app: 'todo',
+    kdf: 'PBKDF2-SHA256',
+    iterations: 600000,
+    salt: b64(new Uint8Array(16).fill(7)),
+    iv: b64(new Uint8Array(12).fill(9)),
+    ciphertext: b64(ciphertext),
+  };
+
+  it('reads an envelope as vault.parseEnvelope checks it, with the ciphertext decoded', () => {
+    // Keys in another order and white space read the same.
+    const { ciphertext: encoded, ...rest } = envelope;
+    const text = JSON.stringify({ ciphertext: encoded, ...rest }, null, 2);
+    const { ciphertext: _, ...head } = engine.call<typeof envelope>('vault.parseEnvelope', { text, kind: 'todo' });
+    const read = engine.readEnvelope(text, 'todo');
+    expect(read.head).toEqual(head);
+    expect(Object.keys(read.head)).toEqual(['version', 'app', 'kdf', 'iterations', 'salt', 'iv']);
+    expect(read.ciphertext).toEqual(ciphertext);
+  });
+
+  it.each([
+    ['an extra key', { ...envelope, extra: 1 }, 'Unexpected backup fields'],
+    ['another kind', { ...envelope, app: 'notes' }, 'Unsupported backup for this app'],
+    ['a ciphertext that is not Base64', { ...envelope, ciphertext: `${envelope.ciphertext.slice(0, -4)}!!==` }, 'Invalid encrypted vault'],
+    ['a short IV', { ...envelope, iv: b64(new Uint8Array(11)) }, 'Invalid encrypted vault'],
+  ])('refuses an envelope with %s as vault.parseEnvelope does', (_name, value, message) => {
+    const text = JSON.stringify(value);
+    expect(() => engine.call('vault.parseEnvelope', { text, kind: 'todo' })).toThrow(message);
+    expect(() => engine.readEnvelope(text, 'todo')).toThrow(message);
+  });
+
+  it('refuses text that is not JSON, and the next read starts clean', () => {
+    expect(() => engine.readEnvelope('{"version":1,', 'todo')).toThrow(EngineError);
+    expect(engine.readEnvelope(JSON.stringify(envelope), 'todo').ciphertext).toEqual(ciphertext);
+  });
+
+  it('opens a document given as bytes, and refuses bytes that are not UTF-8', () => {
+    const document = engine.call<{ prefs: Record<string, unknown> }>('vault.defaultDocument');
+    document.prefs = { title: 'Grüße 😀' };
+    const bytes = new TextEncoder().encode(JSON.stringify(document));
+    const opened = engine.openDocument<{ legacy: boolean; prefs: Record<string, unknown> }>(bytes, { kind: 'todo' });
+    expect(opened).toMatchObject({ legacy: false, prefs: { title: 'Grüße 😀' } });
+    // A lone continuation byte inside a string.
+    const broken = new TextEncoder().encode(JSON.stringify(document).replace('Grüße', 'Gr__e'));
+    broken[broken.indexOf('_'.charCodeAt(0))] = 0x80;
+    expect(() => engine.openDocument(broken, { kind: 'todo' })).toThrow('Invalid Zarn vault');
+  });
+});

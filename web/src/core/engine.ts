@@ -24,10 +24,28 @@ export class EngineError extends Error {
   }
 }
 
+/** A checked envelope without its ciphertext, as `vault.parseEnvelope` orders it. */
+export interface EnvelopeHead {
+  version: 1;
+  app: string;
+  kdf: string;
+  iterations: number;
+  salt: string;
+  iv: string;
+}
+
 export interface EngineClient {
   call<T = unknown>(method: string, params?: Record<string, unknown>): T;
   /** A copy of the prepared plaintext document, or null when nothing is prepared. */
   preparedDocument(): Uint8Array | null;
+  /**
+   * Checks envelope text as `vault.parseEnvelope` does, without sending its
+   * ciphertext through JSON either way: the envelope's other fields and the
+   * decoded ciphertext.
+   */
+  readEnvelope(text: string, kind: string): { head: EnvelopeHead; ciphertext: Uint8Array };
+  /** `engine.open` with the decrypted document handed over as its UTF-8 bytes. */
+  openDocument<T = unknown>(document: Uint8Array, params: Record<string, unknown>): T;
   dispose(): void;
 }
 
@@ -56,16 +74,43 @@ export function requestText(request: unknown): string {
   return text.includes('\\ud') ? text.replace(LONE_SURROGATE, '$1\ufffd') : text;
 }
 
+const utf8 = new TextEncoder();
+
+function resultOf<T>(answer: string): T {
+  const response = JSON.parse(answer) as Response;
+  if (response.error) throw new EngineError(response.error);
+  return response.result as T;
+}
+
 export function createEngineClient(module: YoxaCoreModule): EngineClient {
   let engine: WasmEngine | null = new module.Engine();
   let nextId = 1;
+  const open = (): WasmEngine => {
+    if (engine === null) throw new EngineError({ code: 'error', message: 'The engine is closed' });
+    return engine;
+  };
   return {
     call<T>(method: string, params: Record<string, unknown> = {}): T {
-      if (engine === null) throw new EngineError({ code: 'error', message: 'The engine is closed' });
+      const wasm = open();
       const id = nextId++;
-      const response = JSON.parse(engine.handle(requestText({ id, method, params }))) as Response;
-      if (response.error) throw new EngineError(response.error);
-      return response.result as T;
+      return resultOf<T>(wasm.handle(requestText({ id, method, params })));
+    },
+    readEnvelope(text, kind) {
+      const wasm = open();
+      // A lone surrogate becomes U+FFFD in UTF-8, as in a request.
+      const bytes = utf8.encode(text);
+      wasm.inputBuffer(bytes.length).set(bytes);
+      const { answer, ciphertext } = wasm.readEnvelope(kind);
+      const head = resultOf<EnvelopeHead>(answer);
+      if (ciphertext === null) throw new EngineError({ code: 'error', message: 'The engine read no ciphertext' });
+      return { head, ciphertext };
+    },
+    openDocument<T>(document: Uint8Array, params: Record<string, unknown>): T {
+      const wasm = open();
+      const request = requestText(params);
+      // Filled before the next call into wasm, which could move its memory.
+      wasm.inputBuffer(document.length).set(document);
+      return resultOf<T>(wasm.openDocument(request));
     },
     preparedDocument() {
       const view = engine?.preparedDocument() ?? null;

@@ -4,6 +4,12 @@ declare module '*/generated/yoxa-core.mjs' {
     handle(request: string): string;
     /** A view into wasm memory of the prepared plaintext document, or null. */
     preparedDocument(): Uint8Array | null;
+    /** The input buffer of the next readEnvelope or openDocument: a view into wasm memory to fill at once. */
+    inputBuffer(size: number): Uint8Array;
+    /** Checks the envelope text (UTF-8) in the input buffer: the response text and, when it passed, the decoded ciphertext. */
+    readEnvelope(kind: string): { answer: string; ciphertext: Uint8Array | null };
+    /** `engine.open` with the document (UTF-8) in the input buffer and the other parameters as JSON text. */
+    openDocument(params: string): string;
     delete(): void;
   }
   export interface YoxaCoreModule {

@@ -17,17 +17,21 @@ function platformRandom(length: number): Uint8Array | null {
   }
 }
 
-/** Opens `documentText` (the decrypted plaintext) in the engine and returns its session. */
+const utf8 = new TextEncoder();
+
+/**
+ * Opens `document` (the decrypted plaintext, as its UTF-8 bytes or as text) in
+ * the engine and returns its session.
+ */
 export function openSession(
   engine: EngineClient,
-  documentText: string,
+  document: Uint8Array | string,
   offsetMinutes: number,
 ): { session: EngineSession; legacy: boolean; prefs: Prefs } {
-  const opened = engine.call<{ state: StateHandle; legacy: boolean; prefs: Prefs }>('engine.open', {
-    documentText,
-    kind: 'todo',
-    offsetMinutes,
-  });
+  const opened = engine.openDocument<{ state: StateHandle; legacy: boolean; prefs: Prefs }>(
+    typeof document === 'string' ? utf8.encode(document) : document,
+    { kind: 'todo', offsetMinutes },
+  );
   let current = opened.state;
   const session: EngineSession = {
     prepare(call: Call): Prepared {

@@ -75,16 +75,47 @@ export function devicePassphrase(): string {
   return Array.from(randomBytes(32), (byte) => byte.toString(16).padStart(2, '0')).join('');
 }
 
-/** Envelopes made here, with the Base64 ciphertext they were made with. */
-const encodedHere = new WeakMap<Envelope, string>();
+/**
+ * An envelope with its ciphertext as bytes: the binary form the local store
+ * keeps (a quarter smaller than Base64 text, and never encoded or decoded on
+ * a save or an open). Its text form, `sealedText`, is the envelope text.
+ */
+export interface SealedEnvelope {
+  version: 1;
+  app: string;
+  kdf: typeof KDF;
+  iterations: typeof KDF_ITERATIONS;
+  salt: string;
+  iv: string;
+  ciphertext: Uint8Array;
+}
 
-/** Encrypts the plaintext of an already checked document under a fresh IV. */
-export async function encryptDocument(
+const ENVELOPE_KEYS = ['app', 'ciphertext', 'iterations', 'iv', 'kdf', 'salt', 'version'];
+
+/** Whether a stored value is a sealed envelope of `app`: exactly its keys, each of its type. */
+export function isSealed(value: unknown, app: string = APP_KIND): value is SealedEnvelope {
+  if (typeof value !== 'object' || value === null) return false;
+  const sealed = value as Partial<SealedEnvelope>;
+  return (
+    Object.keys(sealed).sort().join() === ENVELOPE_KEYS.join() &&
+    sealed.version === 1 &&
+    sealed.app === app &&
+    sealed.kdf === KDF &&
+    sealed.iterations === KDF_ITERATIONS &&
+    typeof sealed.salt === 'string' &&
+    typeof sealed.iv === 'string' &&
+    sealed.ciphertext instanceof Uint8Array &&
+    sealed.ciphertext.byteLength >= 16
+  );
+}
+
+/** Encrypts the plaintext of an already checked document under a fresh IV, keeping the ciphertext as bytes. */
+export async function sealDocument(
   plaintext: Uint8Array,
   key: CryptoKey,
   salt: string,
   app: string = APP_KIND,
-): Promise<Envelope> {
+): Promise<SealedEnvelope> {
   if (plaintext.byteLength > MAX_DOCUMENT_BYTES) {
     throw new VaultError('Vault is full. Export a backup before removing items.');
   }
@@ -93,26 +124,60 @@ export async function encryptDocument(
   // which it refuses, is copied here first.
   const input = plaintext.buffer instanceof ArrayBuffer ? (plaintext as Uint8Array<ArrayBuffer>) : new Uint8Array(plaintext);
   const ciphertext = await crypto.subtle.encrypt({ name: 'AES-GCM', iv, additionalData: additionalData(app, salt) }, key, input);
-  const envelope: Envelope = {
-    version: 1,
-    app,
-    kdf: KDF,
-    iterations: KDF_ITERATIONS,
-    salt,
-    iv: encodeBase64(iv),
-    ciphertext: encodeBase64(new Uint8Array(ciphertext)),
-  };
+  return { version: 1, app, kdf: KDF, iterations: KDF_ITERATIONS, salt, iv: encodeBase64(iv), ciphertext: new Uint8Array(ciphertext) };
+}
+
+/** Envelopes made here, with the Base64 ciphertext they were made with. */
+const encodedHere = new WeakMap<Envelope, string>();
+
+function envelopeOf(sealed: SealedEnvelope): Envelope {
+  const { version, app, kdf, iterations, salt, iv } = sealed;
+  const envelope: Envelope = { version, app, kdf, iterations, salt, iv, ciphertext: encodeBase64(sealed.ciphertext) };
   encodedHere.set(envelope, envelope.ciphertext);
   return envelope;
 }
 
+/** Encrypts the plaintext of an already checked document under a fresh IV. */
+export async function encryptDocument(
+  plaintext: Uint8Array,
+  key: CryptoKey,
+  salt: string,
+  app: string = APP_KIND,
+): Promise<Envelope> {
+  return envelopeOf(await sealDocument(plaintext, key, salt, app));
+}
+
+/** The envelope text of a sealed envelope: what a backup file holds. */
+export function sealedText(sealed: SealedEnvelope): string {
+  return envelopeText(envelopeOf(sealed));
+}
+
 /** Decrypts an envelope to its plaintext bytes; a wrong key or any altered field fails. */
-export async function decryptEnvelope(envelope: Envelope, key: CryptoKey): Promise<Uint8Array> {
+export function decryptEnvelope(envelope: Envelope, key: CryptoKey): Promise<Uint8Array> {
+  let ciphertext: Uint8Array<ArrayBuffer>;
   try {
+    ciphertext = decoded(envelope.ciphertext, 'ciphertext');
+  } catch (error) {
+    return Promise.reject(error as Error);
+  }
+  return decryptCiphertext(envelope, ciphertext, key);
+}
+
+/**
+ * Decrypts an envelope whose ciphertext is already decoded (as the engine
+ * hands it over when it checks the envelope text).
+ */
+export async function decryptCiphertext(
+  head: Pick<Envelope, 'app' | 'salt' | 'iv'>,
+  ciphertext: Uint8Array,
+  key: CryptoKey,
+): Promise<Uint8Array<ArrayBuffer>> {
+  try {
+    const input = ciphertext.buffer instanceof ArrayBuffer ? (ciphertext as Uint8Array<ArrayBuffer>) : new Uint8Array(ciphertext);
     const plaintext = await crypto.subtle.decrypt(
-      { name: 'AES-GCM', iv: decoded(envelope.iv, 'iv'), additionalData: additionalData(envelope.app, envelope.salt) },
+      { name: 'AES-GCM', iv: decoded(head.iv, 'iv'), additionalData: additionalData(head.app, head.salt) },
       key,
-      decoded(envelope.ciphertext, 'ciphertext'),
+      input,
     );
     return new Uint8Array(plaintext);
   } catch (error) {

@@ -1,29 +1,33 @@
 // The vault as a whole: opening the store at start-up, creating a
 // device-protected vault on the first start, opening it with the stored device
 // key or a passphrase, and the save function the write path stores through.
-import type { EngineClient } from '../core/engine';
+import type { EngineClient, EnvelopeHead } from '../core/engine';
 import type { EngineSession } from '../ops/engine-session';
 import type { Prefs } from '../ops/types';
 import { openSession } from '../ops/wasm-session';
 import {
   APP_KIND,
-  decryptEnvelope,
+  decryptCiphertext,
   deriveKey,
   devicePassphrase,
   encryptDocument,
   envelopeText,
+  isSealed,
   newKey,
+  sealDocument,
   VaultError,
-  type Envelope,
 } from './crypto';
 import {
   openStore,
   readCurrent,
   readDeviceAccess,
   readVault,
+  sameEnvelope,
   setDeviceAccess,
+  envelopeTextOf,
   VaultConflictError,
   writeVault,
+  type StoredEnvelope,
   type StoredVault,
   type VaultStore,
 } from './store';
@@ -55,9 +59,12 @@ const decoder = new TextDecoder('utf-8', { fatal: true });
 
 export class VaultLifecycle {
   private store: VaultStore | null = null;
-  private storedText: string | null = null;
-  /** The stamp token stored with `storedText`, when there was one to trust. */
+  /** `current` as last read or written: envelope text or a sealed envelope. */
+  private storedValue: StoredEnvelope | null = null;
+  /** The stamp token stored with `storedValue`, when there was one to trust. */
   private storedStamp: string | null = null;
+  /** The text of a sealed `storedValue`, made when first asked for. */
+  private storedTextCache: string | null = null;
   private legacyText: string | null = null;
   private key: CryptoKey | null = null;
   private salt: string | null = null;
@@ -69,16 +76,18 @@ export class VaultLifecycle {
   ) {}
 
   get hasVault(): boolean {
-    return this.storedText !== null;
+    return this.storedValue !== null;
   }
 
   get hasKey(): boolean {
     return this.key !== null && this.salt !== null;
   }
 
-  /** The envelope last read or written: the expected value of the next write. */
+  /** The text of the envelope last read or written (what a backup file holds). */
   get stored(): string | null {
-    return this.storedText;
+    if (this.storedValue === null) return null;
+    this.storedTextCache ??= envelopeTextOf(this.storedValue);
+    return this.storedTextCache;
   }
 
   /** Opens the store and reads the stored envelope; tells whether to open without asking. */
@@ -106,26 +115,27 @@ export class VaultLifecycle {
     const hadVault = this.hasVault;
     try {
       this.remember(await readVault(store));
-      if (this.storedText !== null) {
-        const envelope = this.parseEnvelope(this.storedText);
+      if (this.storedValue !== null) {
+        const envelope = this.readEnvelope(this.storedValue);
         const access = options.auto ? await readDeviceAccess(store) : null;
         const key =
-          access !== null && access.salt === envelope.salt
+          access !== null && access.salt === envelope.head.salt
             ? access.key
-            : await deriveKey(options.passphrase ?? '', envelope.salt);
-        const plaintext = decoder.decode(await decryptEnvelope(envelope, key));
+            : await deriveKey(options.passphrase ?? '', envelope.head.salt);
+        // The plaintext goes to the engine as bytes; its reader refuses bytes that are not UTF-8.
+        const plaintext = await decryptCiphertext(envelope.head, envelope.ciphertext, key);
         if (stale()) return null;
         const { session, legacy, prefs } = openSession(this.engine, plaintext, -new Date().getTimezoneOffset());
         this.key = key;
-        this.salt = envelope.salt;
-        this.legacyText = legacy ? this.storedText : null;
-        return { session, prefs, protected: !(access !== null && access.salt === envelope.salt) };
+        this.salt = envelope.head.salt;
+        this.legacyText = legacy ? this.stored : null;
+        return { session, prefs, protected: !(access !== null && access.salt === envelope.head.salt) };
       }
       if (!options.auto && options.passphrase !== options.repeat) throw new VaultError('Passphrases do not match');
       const { key, salt } = await newKey(options.auto ? devicePassphrase() : (options.passphrase ?? ''));
       const documentText = JSON.stringify(this.engine.call('vault.defaultDocument'));
-      const text = envelopeText(await encryptDocument(encoder.encode(documentText), key, salt));
-      this.remember(await writeVault(store, null, text, null, options.auto ? { key, salt } : null));
+      const sealed = await sealDocument(encoder.encode(documentText), key, salt);
+      this.remember(await writeVault(store, null, sealed, null, options.auto ? { key, salt } : null));
       if (stale()) return null;
       const { session, prefs } = openSession(this.engine, documentText, 0);
       this.key = key;
@@ -152,9 +162,10 @@ export class VaultLifecycle {
     this.salt = null;
   }
 
-  /** Reads the stored envelope as it is now, without adopting it. */
-  readStored(): Promise<string | null> {
-    return readCurrent(this.requireStore());
+  /** Reads the stored envelope's text as it is now, without adopting it. */
+  async readStored(): Promise<string | null> {
+    const value = await readCurrent(this.requireStore());
+    return value === null ? null : sameEnvelope(value, this.storedValue) ? this.stored : envelopeTextOf(value);
   }
 
   /** Device protection: stores the open key so this device opens the vault without asking. */
@@ -171,13 +182,14 @@ export class VaultLifecycle {
   async rekey(passphrase: string): Promise<void> {
     const store = this.requireStore();
     const { key } = this.requireKey();
-    if ((await readCurrent(store)) !== this.storedText || this.storedText === null) {
+    const current = this.storedValue;
+    if (current === null || !sameEnvelope(await readCurrent(store), current)) {
       throw new VaultError('Another window changed this vault. Reopen it and try again.');
     }
     const next = await newKey(passphrase);
-    const plaintext = await decryptEnvelope(this.parseEnvelope(this.storedText), key);
-    const text = envelopeText(await encryptDocument(plaintext, next.key, next.salt));
-    this.remember(await writeVault(store, this.expected(), text, this.legacyText, null));
+    const plaintext = await this.decryptStored(current, key);
+    const sealed = await sealDocument(plaintext, next.key, next.salt);
+    this.remember(await writeVault(store, this.expected(), sealed, this.legacyText, null));
     this.key = next.key;
     this.salt = next.salt;
     this.legacyText = null;
@@ -186,19 +198,19 @@ export class VaultLifecycle {
   /** The stored document re-encrypted under a key from `passphrase`; the open key never leaves. */
   async reencrypted(passphrase: string): Promise<string> {
     const { key } = this.requireKey();
-    if (this.storedText === null) throw new VaultError('Open your space first');
+    if (this.storedValue === null) throw new VaultError('Open your space first');
     const next = await newKey(passphrase);
-    const plaintext = await decryptEnvelope(this.parseEnvelope(this.storedText), key);
+    const plaintext = await this.decryptStored(this.storedValue, key);
     return envelopeText(await encryptDocument(plaintext, next.key, next.salt));
   }
 
   /** Parses and decrypts a backup with its passphrase and checks the document inside. */
   async checkBackup(text: string, passphrase: string): Promise<CheckedBackup> {
-    const envelope = this.parseEnvelope(text);
-    const key = await deriveKey(passphrase, envelope.salt);
-    const plaintext = decoder.decode(await decryptEnvelope(envelope, key));
+    const envelope = this.readEnvelope(text);
+    const key = await deriveKey(passphrase, envelope.head.salt);
+    const plaintext = decoder.decode(await decryptCiphertext(envelope.head, envelope.ciphertext, key));
     this.engine.call('vault.validate', { document: JSON.parse(plaintext) as unknown, kind: APP_KIND });
-    return { text, key, salt: envelope.salt };
+    return { text, key, salt: envelope.head.salt };
   }
 
   /** Replaces the stored vault with a checked backup, when `current` is still `expected`. */
@@ -219,10 +231,10 @@ export class VaultLifecycle {
   save = async (plaintext: Uint8Array): Promise<void> => {
     const store = this.requireStore();
     if (this.key === null || this.salt === null) throw new VaultError('Vault is locked');
-    const text = envelopeText(await encryptDocument(plaintext, this.key, this.salt));
+    const sealed = await sealDocument(plaintext, this.key, this.salt);
     let written: StoredVault;
     try {
-      written = await writeVault(store, this.expected(), text, this.legacyText);
+      written = await writeVault(store, this.expected(), sealed, this.legacyText);
     } catch (error) {
       if (error instanceof VaultConflictError) this.hooks.onConflict(error.message);
       throw error;
@@ -232,18 +244,32 @@ export class VaultLifecycle {
     this.hooks.onSaved?.();
   };
 
-  /** What the next write expects to find: the text last read or written, with its stamp. */
+  /** What the next write expects to find: the value last read or written, with its stamp. */
   private expected(): StoredVault {
-    return { text: this.storedText, stamp: this.storedStamp };
+    return { value: this.storedValue, stamp: this.storedStamp };
   }
 
   private remember(stored: StoredVault): void {
-    this.storedText = stored.text;
+    if (stored.value !== this.storedValue) this.storedTextCache = null;
+    this.storedValue = stored.value;
     this.storedStamp = stored.stamp;
   }
 
-  private parseEnvelope(text: string): Envelope {
-    return this.engine.call<Envelope>('vault.parseEnvelope', { text, kind: APP_KIND });
+  /**
+   * The envelope's fields and its ciphertext as bytes: envelope text is
+   * checked in the engine, which hands back the ciphertext decoded; a sealed
+   * envelope already is in that form.
+   */
+  private readEnvelope(value: StoredEnvelope): { head: EnvelopeHead; ciphertext: Uint8Array } {
+    if (typeof value === 'string') return this.engine.readEnvelope(value, APP_KIND);
+    if (!isSealed(value)) throw new VaultError('Invalid encrypted vault');
+    const { ciphertext, ...head } = value;
+    return { head, ciphertext };
+  }
+
+  private decryptStored(value: StoredEnvelope, key: CryptoKey): Promise<Uint8Array> {
+    const { head, ciphertext } = this.readEnvelope(value);
+    return decryptCiphertext(head, ciphertext, key);
   }
 
   private requireKey(): { key: CryptoKey; salt: string } {

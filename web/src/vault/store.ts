@@ -5,21 +5,30 @@
 // is reported stored only when the transaction completed with its own puts
 // done: nothing is written unless everything is.
 //
-// `current` holds the whole envelope (about 7 MB near the document limit), so
-// reading it back inside every write is what a save would mostly spend its
-// time on. Every write of `current` therefore also puts `current-stamp`: a
-// fresh random token with a short mark of the text it was written with. A
+// `current` holds the envelope in one of two forms: the envelope text (what a
+// backup file holds; how earlier builds stored every vault, and how a restored
+// backup is stored) or, as every save writes it, the sealed envelope: the
+// same fields with the ciphertext as bytes (about 5 MB near the document
+// limit instead of 7 MB of Base64, and no Base64 to encode or decode). Both
+// open; a vault stored as text is converted by its next save. Two stored
+// values are the same vault when their envelopes are (`sameEnvelope`).
+//
+// Reading `current` back inside every write is what a save would mostly spend
+// its time on. Every write of `current` therefore also puts `current-stamp`: a
+// fresh random token with a short mark of the value it was written with. A
 // writer that knows the token it last read or wrote, and finds that token
-// with the mark of the text it expects, knows `current` is unchanged without
+// with the mark of the value it expects, knows `current` is unchanged without
 // reading it. An absent, stale or different stamp falls back to comparing
-// the whole text.
+// the whole value.
 //
 // The shortcut holds only if every writer of `current` also writes the
 // stamp. Builds from before the stamp did not, so the stamp came with
-// database version 2: such a build asks for version 1 and cannot open the
-// database any more, and the upgrade from version 1 drops whatever stamp an
-// older build may have left, so the first write after it compares in full.
-import { APP_KIND, VaultError } from './crypto';
+// database version 2, and the sealed form with version 3: a build that asks
+// for an older version cannot open the database any more (so none misreads a
+// sealed envelope or writes without the stamp), and the upgrade from version
+// 1 drops whatever stamp an older build may have left, so the first write
+// after it compares in full.
+import { APP_KIND, isSealed, sealedText, VaultError, type SealedEnvelope } from './crypto';
 
 export const STORE_NAME = 'vault';
 export const CURRENT = 'current';
@@ -44,23 +53,75 @@ export interface StoredStamp {
   mark: string;
 }
 
+/** What `current` holds: the envelope text, or the sealed envelope. */
+export type StoredEnvelope = string | SealedEnvelope;
+
 /**
  * `current` as a window last read or wrote it. `stamp` is the token that was
- * stored with that text, or null when there was none to trust; a write then
- * compares the whole text.
+ * stored with that value, or null when there was none to trust; a write then
+ * compares the whole value.
  */
 export interface StoredVault {
-  text: string | null;
+  value: StoredEnvelope | null;
   stamp: string | null;
 }
 
+function hexTail(bytes: Uint8Array, count: number): string {
+  return Array.from(bytes.subarray(Math.max(0, bytes.length - count)), (byte) => byte.toString(16).padStart(2, '0')).join('');
+}
+
 /**
- * A short mark of an envelope text: its length, its head (salt and IV) and
+ * A short mark of a stored envelope: its length, its head (salt and IV) and
  * its tail (the end of the ciphertext with the AES-GCM tag). It tells whether
- * a stamp belongs to the text next to it; it never stands in for comparing.
+ * a stamp belongs to the value next to it; it never stands in for comparing.
  */
-export function stampMark(text: string): string {
-  return `${text.length}:${text.slice(0, 160)}:${text.slice(-48)}`;
+export function stampMark(value: StoredEnvelope): string {
+  if (typeof value === 'string') return `${value.length}:${value.slice(0, 160)}:${value.slice(-48)}`;
+  if (!isSealed(value, value.app)) return 'unreadable';
+  return `sealed:${value.ciphertext.length}:${value.app}:${value.salt}:${value.iv}:${hexTail(value.ciphertext, 36)}`;
+}
+
+function sameBytes(a: Uint8Array, b: Uint8Array): boolean {
+  if (a.length !== b.length) return false;
+  for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
+  return true;
+}
+
+/** The text of a stored envelope: itself, or a sealed envelope's text. */
+export function envelopeTextOf(value: StoredEnvelope): string {
+  return typeof value === 'string' ? value : sealedText(value);
+}
+
+/**
+ * Whether two stored values hold the same envelope: equal texts, equal sealed
+ * envelopes, or a sealed envelope whose text is the other's text.
+ */
+export function sameEnvelope(a: StoredEnvelope | null, b: StoredEnvelope | null): boolean {
+  if (a === null || b === null) return a === b;
+  if (typeof a === 'string' && typeof b === 'string') return a === b;
+  // A value of no form this build writes is the same as nothing else.
+  if ((typeof a !== 'string' && !isSealed(a, a.app)) || (typeof b !== 'string' && !isSealed(b, b.app))) return false;
+  if (typeof a !== 'string' && typeof b !== 'string') {
+    return (
+      a.version === b.version &&
+      a.app === b.app &&
+      a.kdf === b.kdf &&
+      a.iterations === b.iterations &&
+      a.salt === b.salt &&
+      a.iv === b.iv &&
+      sameBytes(a.ciphertext, b.ciphertext)
+    );
+  }
+  return envelopeTextOf(a) === envelopeTextOf(b);
+}
+
+/**
+ * A value read from `current`. Anything but a string or a sealed envelope is
+ * kept as it is: it opens as an unreadable vault and equals nothing, so a
+ * write that expects something else is refused.
+ */
+function storedEnvelope(value: unknown): StoredEnvelope | null {
+  return value === undefined || value === null ? null : (value as StoredEnvelope);
 }
 
 function newToken(): string {
@@ -76,13 +137,17 @@ function isStamp(value: unknown): value is StoredStamp {
   );
 }
 
-/** The token a reader may keep: only a stamp whose mark fits the text read with it. */
-function trustedToken(text: string | null, stamp: unknown): string | null {
-  return text !== null && isStamp(stamp) && stamp.mark === stampMark(text) ? stamp.token : null;
+/** The token a reader may keep: only a stamp whose mark fits the value read with it. */
+function trustedToken(value: StoredEnvelope | null, stamp: unknown): string | null {
+  return value !== null && isStamp(stamp) && stamp.mark === stampMark(value) ? stamp.token : null;
 }
 
-function expectedVault(expected: string | null | StoredVault): StoredVault {
-  return typeof expected === 'object' && expected !== null ? expected : { text: expected, stamp: null };
+function isStoredVault(value: unknown): value is StoredVault {
+  return typeof value === 'object' && value !== null && 'value' in value && 'stamp' in value;
+}
+
+function expectedVault(expected: StoredEnvelope | null | StoredVault): StoredVault {
+  return isStoredVault(expected) ? expected : { value: expected, stamp: null };
 }
 
 /** Another window saved the vault since this one read it. */
@@ -98,10 +163,12 @@ export function databaseName(kind: string = APP_KIND): string {
 }
 
 /**
- * The database version: 2 since `current-stamp` came in. A build that asks for
- * an older version cannot open the database, so every writer knows the stamp.
+ * The database version: 2 since `current-stamp` came in, 3 since `current`
+ * may hold a sealed envelope. A build that asks for an older version cannot
+ * open the database, so every writer knows the stamp and every reader both
+ * forms.
  */
-export const DATABASE_VERSION = 2;
+export const DATABASE_VERSION = 3;
 
 const SUPERSEDED = 'A newer version of the app opened this vault. Reload this window to continue.';
 
@@ -165,11 +232,11 @@ function readKey<T>(store: VaultStore, key: string, failure: string): Promise<T 
   });
 }
 
-export function readCurrent(store: VaultStore): Promise<string | null> {
-  return readKey<string>(store, CURRENT, 'Cannot read local storage');
+export async function readCurrent(store: VaultStore): Promise<StoredEnvelope | null> {
+  return storedEnvelope(await readKey<unknown>(store, CURRENT, 'Cannot read local storage'));
 }
 
-/** Reads `current` and its stamp in one transaction, so the token belongs to the text. */
+/** Reads `current` and its stamp in one transaction, so the token belongs to the value. */
 export function readVault(store: VaultStore): Promise<StoredVault> {
   const failure = 'Cannot read local storage';
   return new Promise((resolve, reject) => {
@@ -179,8 +246,8 @@ export function readVault(store: VaultStore): Promise<StoredVault> {
       const current = vault.get(CURRENT);
       const stamp = vault.get(CURRENT_STAMP);
       transaction.oncomplete = () => {
-        const text = (current.result as string | undefined) ?? null;
-        resolve({ text, stamp: trustedToken(text, stamp.result) });
+        const value = storedEnvelope(current.result);
+        resolve({ value, stamp: trustedToken(value, stamp.result) });
       };
       transaction.onerror = () => reject(new VaultError(failure));
       transaction.onabort = () => reject(new VaultError(failure));
@@ -196,20 +263,20 @@ export function readDeviceAccess(store: VaultStore): Promise<DeviceAccess | null
 
 /**
  * Runs `body` in one read-write transaction after checking that `current`
- * still equals `expected`. The stamp answers first: the expected token with
- * the mark of the expected text means no write happened since. Otherwise the
- * whole stored text is read and compared. A mismatch aborts with
+ * still holds `expected`. The stamp answers first: the expected token with
+ * the mark of the expected value means no write happened since. Otherwise the
+ * whole stored value is read and compared. A mismatch aborts with
  * `mismatch()`; any other abort with `failure`. Nothing is written unless
  * everything is.
  */
 function swap(
   store: VaultStore,
-  expected: string | null | StoredVault,
+  expected: StoredEnvelope | null | StoredVault,
   mismatch: () => Error,
   failure: string,
   body: (vault: IDBObjectStore) => IDBRequest[],
 ): Promise<void> {
-  const { text, stamp } = expectedVault(expected);
+  const { value: text, stamp } = expectedVault(expected);
   return new Promise((resolve, reject) => {
     if (store.superseded) {
       reject(new VaultError(SUPERSEDED));
@@ -243,8 +310,7 @@ function swap(
     const compareWhole = () => {
       const read = vault.get(CURRENT);
       read.onsuccess = () => {
-        const current = (read.result as string | undefined) ?? null;
-        if (current !== text) {
+        if (!sameEnvelope(storedEnvelope(read.result), text)) {
           refused = mismatch();
           abort();
           return;
@@ -280,15 +346,15 @@ function swap(
 
 /**
  * Replaces the stored envelope when `current` is still `expected` (null: no
- * vault yet; a bare text: compared in full). `legacyText` is kept once under
- * `before-zarn-extraction`; `deviceAccess` stores (value), deletes (null) or
- * leaves (undefined) the key. Resolves with what is stored now, its new
- * stamp included.
+ * vault yet; a bare value: compared in full). `next` is stored in the form
+ * given. `legacyText` is kept once under `before-zarn-extraction`;
+ * `deviceAccess` stores (value), deletes (null) or leaves (undefined) the
+ * key. Resolves with what is stored now, its new stamp included.
  */
 export async function writeVault(
   store: VaultStore,
-  expected: string | null | StoredVault,
-  next: string,
+  expected: StoredEnvelope | null | StoredVault,
+  next: StoredEnvelope,
   legacyText?: string | null,
   deviceAccess?: DeviceAccess | null,
 ): Promise<StoredVault> {
@@ -313,12 +379,12 @@ export async function writeVault(
       return writes;
     },
   );
-  return { text: next, stamp: stamp.token };
+  return { value: next, stamp: stamp.token };
 }
 
 export function setDeviceAccess(
   store: VaultStore,
-  expected: string | null | StoredVault,
+  expected: StoredEnvelope | null | StoredVault,
   value: DeviceAccess | null,
 ): Promise<void> {
   return swap(

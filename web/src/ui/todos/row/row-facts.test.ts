@@ -10,6 +10,12 @@ function fakeEngine(answer: (ids: string[]) => Record<string, unknown>) {
       return answer(params.ids as string[]) as T;
     },
     preparedDocument: () => null,
+    readEnvelope: () => {
+      throw new Error('not read here');
+    },
+    openDocument: () => {
+      throw new Error('not opened here');
+    },
     dispose: () => {},
   };
   return { engine, calls };
