@@ -10,7 +10,7 @@
 import axe from 'axe-core';
 import { afterAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { browserSuite } from './fixture';
+import { announcement, browserSuite } from './fixture';
 import { dayFrom, projectRecord, seedVault, todoRecord, type SeedTodo } from './todos-page-vault';
 
 const PASSPHRASE = 'correct horse battery staple';
@@ -340,7 +340,9 @@ describe('accessibility audit', () => {
     await toast.waitFor();
     const text = ((await toast.locator('p').first().textContent()) ?? '').trim();
     expect(text).toContain('Water plants');
-    await expect.poll(() => page.locator('[data-announcer]').textContent()).toBe(text);
+    await expect.poll(() => announcement(page)).toBe(text);
+    // Said once on screen: a search of the page's text finds the toast alone.
+    expect(await page.getByText(text, { exact: true }).count()).toBe(1);
     expect(await politeLiveRegions(page)).toHaveLength(1);
     expect(await toast.evaluate((element) => element.closest('[aria-live], [role="status"], [role="log"], [role="alert"]'))).toBeNull();
 

@@ -195,6 +195,41 @@ function watchPage(page: Page, problems: string[], allowed: () => RegExp[] = () 
 
 export const DEFAULT_VIEWPORT = { width: 1100, height: 760 };
 
+interface DomNode {
+  nodeType: number;
+  nodeValue?: string;
+  attributes?: string[];
+  children?: DomNode[];
+  shadowRoots?: DomNode[];
+}
+
+/**
+ * What the page's live announcer says now. The announcer keeps its text in a
+ * closed shadow tree (so a page-wide text search finds each message once,
+ * where it is shown), which only the debugging protocol reads.
+ */
+export async function announcement(page: Page): Promise<string> {
+  const session = await page.context().newCDPSession(page);
+  try {
+    const { root } = (await session.send('DOM.getDocument', { depth: -1, pierce: true })) as { root: DomNode };
+    const text = (node: DomNode): string =>
+      node.nodeType === 3 ? (node.nodeValue ?? '') : [...(node.shadowRoots ?? []), ...(node.children ?? [])].map(text).join('');
+    const find = (node: DomNode): DomNode | null => {
+      if (node.attributes?.includes('data-announcer')) return node;
+      for (const child of [...(node.shadowRoots ?? []), ...(node.children ?? [])]) {
+        const found = find(child);
+        if (found !== null) return found;
+      }
+      return null;
+    };
+    const announcer = find(root);
+    if (announcer === null) throw new Error('The page has no announcer');
+    return text(announcer);
+  } finally {
+    await session.detach();
+  }
+}
+
 export interface WatchedPage {
   page: Page;
   context: BrowserContext;

@@ -3,6 +3,7 @@
 // in the shared fixture (fixture.ts), which new files use through
 // `browserSuite()`.
 export {
+  announcement,
   CHROMIUM_ARGS,
   distDir,
   labDir,

@@ -3,7 +3,7 @@
 // toasts with Undo, and the sidebar and right panel at the three window sizes.
 import { describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { browserSuite } from './fixture';
+import { announcement, browserSuite } from './fixture';
 
 const suite = browserSuite();
 
@@ -16,7 +16,7 @@ async function openApp(route = '', size = { width: 1100, height: 760 }): Promise
 }
 
 const hash = (page: Page) => page.evaluate(() => location.hash);
-const announced = (page: Page) => page.locator('[data-announcer]').textContent();
+const announced = (page: Page) => announcement(page);
 const tabCaptions = (page: Page) => page.getByRole('tab').evaluateAll((tabs) => tabs.map((tab) => tab.getAttribute('aria-label')));
 
 async function visit(page: Page, route: string): Promise<void> {
