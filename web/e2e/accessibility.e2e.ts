@@ -26,7 +26,8 @@ interface Figure {
   theme: Theme;
   screen: string;
   serious: number;
-  other: number;
+  /** The rules of the moderate and minor findings. */
+  other: string[];
   /** Controls reached by Tab whose focus indicator was checked. */
   tabbed: number;
 }
@@ -35,7 +36,7 @@ const suite = browserSuite();
 const figures: Figure[] = [];
 
 afterAll(() => {
-  const lines = figures.map((f) => `${f.theme.padEnd(6)} ${f.screen.padEnd(28)} serious/critical ${f.serious}  moderate/minor ${f.other}  focus checked on ${f.tabbed}`);
+  const lines = figures.map((f) => `${f.theme.padEnd(6)} ${f.screen.padEnd(28)} serious/critical ${f.serious}  moderate/minor ${f.other.length}${f.other.length > 0 ? ` (${f.other.join(', ')})` : ''}  focus checked on ${f.tabbed}`);
   console.log(`axe-core ${axe.version}, violations per screen:\n${lines.join('\n')}`);
 });
 function newPage(theme: Theme): Promise<Page> {
@@ -60,7 +61,8 @@ async function audit(page: Page, theme: Theme, screen: string): Promise<string[]
   const live = await politeLiveRegions(page);
   const moving = await movingElements(page);
   const { missing: unringed, tabbed } = await controlsWithoutFocusRing(page);
-  figures.push({ theme, screen, serious: serious.length, other: findings.length - serious.length, tabbed });
+  const other = findings.filter((f) => !serious.includes(f)).map((f) => f.id);
+  figures.push({ theme, screen, serious: serious.length, other, tabbed });
   return [
     ...serious.map((f) => `${theme} ${screen}: ${f.id} (${f.impact}) ${f.help}\n    ${f.nodes.join('\n    ')}`),
     ...(live.length === 1 ? [] : [`${theme} ${screen}: ${live.length} polite live regions: ${live.join(', ')}`]),
