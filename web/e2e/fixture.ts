@@ -290,7 +290,7 @@ export function browserSuite(): BrowserSuite {
     const open = contexts.splice(0);
     try {
       if (context.task.result?.state === 'fail') {
-        const name = `failed-${context.task.name.replace(/[^a-z0-9]+/gi, '-').slice(0, 60)}`;
+        const name = `failed-${context.task.name.replace(/[^a-z0-9]+/gi, '-').slice(0, 100)}`;
         const pages = open.flatMap((c) => c.pages());
         await mkdir(SHOTS_DIR, { recursive: true }).catch(() => {});
         for (const [n, page] of pages.entries()) {
