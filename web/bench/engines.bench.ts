@@ -8,6 +8,11 @@
 //     is cleared, which the page does once the new todo is stored and adopted;
 //   - keystroke to paint in the quick-add field: one typed character (its
 //     input event) to the task after the next animation frame;
+//   - todos.list after a change, where the user sees it: `d` on the first
+//     row of the list (complete or reopen it) to that row changed in the
+//     document, after the next animation frame. The change runs the save path
+//     first (the page adopts a state only once it is stored), then the list
+//     is read again and redrawn;
 //   - peak memory: the largest resident set (VmHWM) of the content process.
 // Writes build/bench/page-engines.json rows {case, size, engine, median_ms,
 // p10_ms, p90_ms, peak_mb}. Needs a display for the desktop program (make
@@ -24,6 +29,7 @@ const engines = (process.env.BENCH_ENGINES ?? 'chromium webkitgtk').split(/[ ,]+
 const opens = 7;
 const saves = 15;
 const keystrokes = 40;
+const listChanges = 15;
 const firstRow = '[role="row"][data-todo-id]';
 
 interface Row {
@@ -119,6 +125,7 @@ async function openToFirstRow(target: AppTarget): Promise<number> {
 }
 
 const quickAdd = { role: 'textbox', name: 'Add a todo', exact: true } as const;
+const LIST_CASE = 'page: todos.list after a change, to the row redrawn (d on a row)';
 
 async function measureEngine(engine: Engine, size: number, documentText: string): Promise<Row[]> {
   const target = await startTarget(engine, { route: '#/todos?g=none' });
@@ -194,8 +201,53 @@ async function measureEngine(engine: Engine, size: number, documentText: string)
       })(arguments[0]);`,
       keystrokes,
     ));
+    // One change to the visible list: the row's key event, then a mutation
+    // observer notes when that row changed (its check state, or the row gone),
+    // and the time is taken after the next frame.
+    const changes = await phase(LIST_CASE, () => target.evaluate<number[]>(
+      `return (async (count, rowSelector) => {
+        const frame = () => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+        const checked = (row) => row.querySelector('[aria-checked]')?.getAttribute('aria-checked') ?? null;
+        const times = [];
+        for (let round = 0; round < count; round++) {
+          const row = document.querySelector(rowSelector);
+          if (row === null) throw new Error('the list shows no row');
+          const id = row.getAttribute('data-todo-id');
+          const before = checked(row);
+          row.focus();
+          await frame();
+          const changed = () => {
+            const now = document.querySelector(rowSelector + '[data-todo-id="' + CSS.escape(id) + '"]');
+            return now === null || checked(now) !== before;
+          };
+          const redrawn = new Promise((done, fail) => {
+            const timer = setTimeout(() => {
+              observer.disconnect();
+              fail(new Error('the row did not change'));
+            }, 60000);
+            const observer = new MutationObserver(() => {
+              if (!changed()) return;
+              observer.disconnect();
+              clearTimeout(timer);
+              frame().then(done);
+            });
+            observer.observe(document.body, { subtree: true, childList: true, attributes: true, attributeFilter: ['aria-checked'] });
+          });
+          const start = performance.now();
+          row.dispatchEvent(new KeyboardEvent('keydown', { key: 'd', bubbles: true, cancelable: true }));
+          await redrawn;
+          times.push(performance.now() - start);
+          // Let the page finish what followed the change (toast, focus) before the next one.
+          await frame();
+        }
+        return times;
+      })(arguments[0], arguments[1]);`,
+      listChanges,
+      firstRow,
+    ));
     if (saved !== null) rows.push(summary('page: save path end to end (quick add)', size, engine, saved));
     if (keys !== null) rows.push(summary('page: quick-add keystroke to paint', size, engine, keys));
+    if (changes !== null) rows.push(summary(LIST_CASE, size, engine, changes));
     return [...rows, ...failures];
   } finally {
     await target.close();

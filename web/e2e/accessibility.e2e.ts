@@ -3,11 +3,14 @@
 // when-popover and a todo's details, the tab
 // and workspace menus, the palette, the shortcuts guide, Settings, the CSV
 // review and the lock screen. A serious or critical violation fails the run;
-// the figures of every screen are printed at the end.
+// the figures of every screen are printed at the end. On each of those screens
+// the page also has exactly one polite live region, every control reached by
+// Tab shows a focus indicator, and with reduced motion asked for nothing
+// moves.
 import axe from 'axe-core';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { launchChromium, serveDist, type StaticServer } from './harness';
+import { afterAll, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { announcement, browserSuite } from './fixture';
 import { dayFrom, projectRecord, seedVault, todoRecord, type SeedTodo } from './todos-page-vault';
 
 const PASSPHRASE = 'correct horse battery staple';
@@ -23,40 +26,21 @@ interface Figure {
   theme: Theme;
   screen: string;
   serious: number;
-  other: number;
+  /** The rules of the moderate and minor findings. */
+  other: string[];
+  /** Controls reached by Tab whose focus indicator was checked. */
+  tabbed: number;
 }
 
-let server: StaticServer;
-let browser: Browser;
-const contexts: BrowserContext[] = [];
-const problems: string[] = [];
+const suite = browserSuite();
 const figures: Figure[] = [];
 
-beforeAll(async () => {
-  server = await serveDist();
-  browser = await launchChromium();
-});
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-  const lines = figures.map((f) => `${f.theme.padEnd(6)} ${f.screen.padEnd(28)} serious/critical ${f.serious}  moderate/minor ${f.other}`);
+afterAll(() => {
+  const lines = figures.map((f) => `${f.theme.padEnd(6)} ${f.screen.padEnd(28)} serious/critical ${f.serious}  moderate/minor ${f.other.length}${f.other.length > 0 ? ` (${f.other.join(', ')})` : ''}  focus checked on ${f.tabbed}`);
   console.log(`axe-core ${axe.version}, violations per screen:\n${lines.join('\n')}`);
 });
-afterEach(async () => {
-  expect(problems).toEqual([]);
-  problems.length = 0;
-  for (const context of contexts.splice(0)) await context.close();
-});
-
-async function newPage(theme: Theme): Promise<Page> {
-  const context = await browser.newContext({ viewport: { width: 1100, height: 760 }, colorScheme: theme, reducedMotion: 'reduce' });
-  contexts.push(context);
-  const page = await context.newPage();
-  page.on('console', (message) => {
-    if (message.type() === 'error') problems.push(message.text());
-  });
-  page.on('pageerror', (error) => problems.push(error.message));
-  return page;
+function newPage(theme: Theme): Promise<Page> {
+  return suite.page({ colorScheme: theme, reducedMotion: 'reduce' });
 }
 
 /** Runs axe on the page as it stands; answers the serious and critical findings. */
@@ -74,8 +58,142 @@ async function audit(page: Page, theme: Theme, screen: string): Promise<string[]
     }));
   });
   const serious = findings.filter((f) => f.impact === 'serious' || f.impact === 'critical');
-  figures.push({ theme, screen, serious: serious.length, other: findings.length - serious.length });
-  return serious.map((f) => `${theme} ${screen}: ${f.id} (${f.impact}) ${f.help}\n    ${f.nodes.join('\n    ')}`);
+  const live = await politeLiveRegions(page);
+  const moving = await movingElements(page);
+  const { missing: unringed, tabbed } = await controlsWithoutFocusRing(page);
+  const other = findings.filter((f) => !serious.includes(f)).map((f) => f.id);
+  figures.push({ theme, screen, serious: serious.length, other, tabbed });
+  return [
+    ...serious.map((f) => `${theme} ${screen}: ${f.id} (${f.impact}) ${f.help}\n    ${f.nodes.join('\n    ')}`),
+    ...(live.length === 1 ? [] : [`${theme} ${screen}: ${live.length} polite live regions: ${live.join(', ')}`]),
+    ...moving.map((what) => `${theme} ${screen}: moves with reduced motion: ${what}`),
+    ...unringed.map((what) => `${theme} ${screen}: no visible focus indicator: ${what}`),
+  ];
+}
+
+/** A short description of an element for a finding. */
+const DESCRIBE = `
+  const describe = (element) => {
+    const label = element.getAttribute('aria-label') || element.getAttribute('title') || (element.textContent || '').trim().slice(0, 30);
+    const classes = typeof element.className === 'string' && element.className ? '.' + element.className.trim().split(/\\s+/).join('.') : '';
+    return element.tagName.toLowerCase() + classes + (label ? ' "' + label + '"' : '');
+  };
+`;
+
+/**
+ * What a focus indicator is made of, for an element and its drawn
+ * pseudo-elements: outline and shadow, and a pseudo-element's fill (a bar
+ * drawn beside a splitter). `ring` reads it; `visible` says whether any part
+ * of it can be seen.
+ */
+const RING = `
+  const clear = (colour) => /rgba\\([^)]*, 0\\)|transparent/.test(colour);
+  const parts = (element) => {
+    const own = getComputedStyle(element);
+    const list = [[own, false]];
+    for (const pseudo of ['::before', '::after']) {
+      const style = getComputedStyle(element, pseudo);
+      if (style.content !== 'none' && style.content !== 'normal') list.push([style, true]);
+    }
+    return list;
+  };
+  const ring = (element) => parts(element)
+    .map(([style, pseudo]) => style.outlineStyle + ' ' + style.outlineWidth + ' ' + style.outlineColor + ' ' + style.boxShadow + (pseudo ? ' ' + style.backgroundColor : ''))
+    .join(' | ');
+  const visible = (element) => parts(element).some(([style, pseudo]) =>
+    (style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) > 0 && !clear(style.outlineColor)) ||
+    (style.boxShadow !== 'none' && !/^(rgba\\([^)]*, 0\\) [^,]*,? ?)+$/.test(style.boxShadow)) ||
+    (pseudo && !clear(style.backgroundColor)));
+`;
+
+/** The polite live regions in the page (an explicit aria-live, or a role that implies it). */
+function politeLiveRegions(page: Page): Promise<string[]> {
+  return page.evaluate(`(() => {${DESCRIBE}
+    const found = [];
+    for (const element of document.querySelectorAll('[aria-live], [role="status"], [role="log"]')) {
+      const live = element.getAttribute('aria-live');
+      if (live === 'polite' || (live === null && element.closest('[aria-live]') === null)) found.push(describe(element));
+    }
+    return found;
+  })()`);
+}
+
+/** Elements (or their pseudo-elements) with a transition or animation that takes time, and running animations. */
+function movingElements(page: Page): Promise<string[]> {
+  return page.evaluate(`(() => {${DESCRIBE}
+    const seconds = (value) => Math.max(...value.split(',').map((part) => {
+      const text = part.trim();
+      return text.endsWith('ms') ? parseFloat(text) / 1000 : parseFloat(text) || 0;
+    }));
+    const found = [];
+    for (const element of document.querySelectorAll('*')) {
+      for (const pseudo of [null, '::before', '::after']) {
+        const style = getComputedStyle(element, pseudo);
+        const transition = style.transitionProperty !== 'none' ? seconds(style.transitionDuration) : 0;
+        const animation = style.animationName !== 'none' ? seconds(style.animationDuration) : 0;
+        if (transition > 0.01 || animation > 0.01) {
+          found.push(describe(element) + (pseudo ?? '') + ' (transition ' + transition + ' s, animation ' + animation + ' s)');
+        }
+      }
+      if (found.length > 10) break;
+    }
+    for (const animation of document.getAnimations()) {
+      const duration = Number(animation.effect?.getComputedTiming().duration ?? 0);
+      if (animation.playState === 'running' && duration > 10) {
+        const target = animation.effect?.target;
+        found.push('running animation of ' + duration + ' ms on ' + (target ? describe(target) : 'the document'));
+      }
+    }
+    return found;
+  })()`);
+}
+
+/**
+ * Tabs through the screen's focusable controls (until focus comes back to one
+ * it has seen) and answers those whose focus shows no indicator: an outline or
+ * a shadow on it or on a close ancestor that it lacks unfocused. The styles of
+ * every control are read just before each Tab, so "unfocused" is the control's
+ * own state a moment earlier.
+ */
+async function controlsWithoutFocusRing(page: Page, limit = 80): Promise<{ missing: string[]; tabbed: number }> {
+  const missing: string[] = [];
+  let tabbed = 0;
+  for (let step = 0; step < limit; step++) {
+    await page.evaluate(`(() => {
+${RING}
+      window.__rings = new Map();
+      const controls = document.querySelectorAll('a[href], button, input, select, textarea, summary, [tabindex], [contenteditable="true"]');
+      for (const control of controls) {
+        for (let element = control, depth = 0; element !== null && depth < 4; element = element.parentElement, depth++) {
+          if (!window.__rings.has(element)) window.__rings.set(element, ring(element));
+        }
+      }
+    })()`);
+    await page.keyboard.press('Tab');
+    const seen = await page.evaluate(`(() => {${DESCRIBE}
+      const active = document.activeElement;
+      if (active === null || active === document.body) return { done: false, key: '', missing: null };
+${RING}
+      const key = describe(active) + '#' + Array.prototype.indexOf.call(document.querySelectorAll('*'), active);
+      if (window.__seen === undefined) window.__seen = new Set();
+      if (window.__seen.has(key)) return { done: true, key, missing: null };
+      window.__seen.add(key);
+      let shows = false;
+      for (let element = active, depth = 0; element !== null && depth < 4; element = element.parentElement, depth++) {
+        const before = window.__rings.get(element);
+        if (before !== undefined && before !== ring(element) && visible(element)) shows = true;
+      }
+      return { done: false, key, missing: shows ? null : describe(active) };
+    })()`) as { done: boolean; key: string; missing: string | null };
+    if (seen.done) break;
+    if (seen.key !== '') tabbed++;
+    if (seen.missing !== null) missing.push(seen.missing);
+  }
+  await page.evaluate(() => {
+    delete (window as unknown as { __seen?: unknown }).__seen;
+    delete (window as unknown as { __rings?: unknown }).__rings;
+  });
+  return { missing: [...new Set(missing)], tabbed };
 }
 
 const seed: SeedTodo[] = [
@@ -107,8 +225,8 @@ describe('accessibility audit', () => {
       await held;
       await route.continue();
     });
-    await page.goto(`${server.origin}/#/todos`);
-    await page.getByRole('status').filter({ hasText: /^Opening your space…$/ }).waitFor();
+    await page.goto(`${suite.app}/#/todos`);
+    await page.locator('[data-opening-status]').filter({ hasText: /^Opening your space…$/ }).waitFor();
     found.push(...(await audit(page, theme, 'opening')));
     release();
     await page.locator('[data-page="todos"]').waitFor();
@@ -225,5 +343,36 @@ describe('accessibility audit', () => {
     found.push(...(await audit(page, theme, 'lock screen')));
 
     expect(found).toEqual([]);
+  });
+
+  it('speaks a toast through the one polite live region and keeps the toast operable', async () => {
+    const page = await newPage('light');
+    await page.goto(`${suite.app}/#/todos`);
+    await page.locator('[data-page="todos"]').waitFor();
+    await seedVault(page, [projectRecord('garden', 'Garden', 'teal'), ...seed.map(todoRecord)]);
+    const row = todoRow(page, 'Water plants');
+    await row.focus();
+    await page.keyboard.press('d');
+    const toast = page.getByRole('group', { name: 'Notification' }).filter({ hasText: 'Water plants' });
+    await toast.waitFor();
+    const text = ((await toast.locator('p').first().textContent()) ?? '').trim();
+    expect(text).toContain('Water plants');
+    await expect.poll(() => announcement(page)).toBe(text);
+    // Said once on screen: a search of the page's text finds the toast alone.
+    expect(await page.getByText(text, { exact: true }).count()).toBe(1);
+    expect(await politeLiveRegions(page)).toHaveLength(1);
+    expect(await toast.evaluate((element) => element.closest('[aria-live], [role="status"], [role="log"], [role="alert"]'))).toBeNull();
+
+    // The toast itself still works from the keyboard.
+    await toast.getByRole('button', { name: /Undo/ }).focus();
+    await page.keyboard.press('Enter');
+    await expect.poll(() => row.getByRole('checkbox').first().getAttribute('aria-checked')).toBe('false');
+  });
+
+  it('lets the page move when reduced motion is not asked for', async () => {
+    const page = await suite.page({ reducedMotion: 'no-preference' });
+    await page.goto(`${suite.app}/#/todos`);
+    await page.locator('[data-page="todos"]').waitFor();
+    expect(await movingElements(page)).not.toEqual([]);
   });
 });

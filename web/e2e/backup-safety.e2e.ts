@@ -3,9 +3,9 @@
 // written, or when the user goes on without one; an export that the host
 // could not write is reported as such. The host's download reports are played
 // by the test through the page's 'nuvra-download' event.
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser, BrowserContext, Download, Page } from 'playwright-core';
-import { labDir, launchChromium, serveDist, type StaticServer } from './harness';
+import { describe, expect, it } from 'vitest';
+import type { Download, Page } from 'playwright-core';
+import { browserSuite } from './fixture';
 
 const PASSPHRASE = 'correct horse battery staple';
 const POLL = { timeout: 20000 };
@@ -41,24 +41,7 @@ function storedEnvelope(page: Page): Promise<string | null> {
 }
 
 describe('backup safety', () => {
-  let lab: StaticServer;
-  let browser: Browser;
-  const contexts: BrowserContext[] = [];
-  const problems: string[] = [];
-
-  beforeAll(async () => {
-    lab = await serveDist(labDir);
-    browser = await launchChromium();
-  });
-  afterAll(async () => {
-    await browser?.close();
-    await lab?.close();
-  });
-  afterEach(async () => {
-    expect(problems).toEqual([]);
-    problems.length = 0;
-    for (const context of contexts.splice(0)) await context.close();
-  });
+  const suite = browserSuite();
 
   /**
    * A protected vault on the root lab. With `host`, the page runs as inside
@@ -66,8 +49,7 @@ describe('backup safety', () => {
    * gives for it (numbered from 1).
    */
   async function protectedVault(host?: (n: number) => HostReport): Promise<{ page: Page; downloads: Download[] }> {
-    const context = await browser.newContext({ viewport: { width: 1100, height: 760 }, acceptDownloads: true });
-    contexts.push(context);
+    const context = await suite.context({ acceptDownloads: true });
     if (host) {
       await context.addInitScript(() => {
         Object.assign(window, {
@@ -76,7 +58,6 @@ describe('backup safety', () => {
       });
     }
     const page = await context.newPage();
-    page.on('pageerror', (error) => problems.push(error.message));
     const downloads: Download[] = [];
     page.on('download', (download) => {
       downloads.push(download);
@@ -87,7 +68,7 @@ describe('backup safety', () => {
         JSON.stringify(report),
       );
     });
-    await page.goto(`${lab.origin}/root.html`);
+    await page.goto(`${suite.lab}/root.html`);
     await page.getByRole('heading', { name: 'Settings' }).waitFor();
     await page.getByRole('switch', { name: 'Password protection' }).click();
     const prompt = page.getByRole('dialog', { name: 'Turn on password protection' });

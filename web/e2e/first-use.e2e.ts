@@ -4,65 +4,30 @@
 // an inline rename.
 import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { distDir, labDir, launchChromium, serveDist, type StaticServer } from './harness';
+import { describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { browserSuite, SHOTS_DIR } from './fixture';
 import { seedVault, todoRecord, projectRecord, type SeedTodo } from './todos-page-vault';
 
 const PASSPHRASE = 'correct horse battery staple';
-/** Screenshots looked at by hand (shots/ is not kept in the repository; YOXA_SHOTS_DIR puts them elsewhere). */
-const SHOTS_DIR = process.env.YOXA_SHOTS_DIR ?? new URL('../../shots/', import.meta.url).pathname;
-
-let app: StaticServer;
-let lab: StaticServer;
-let browser: Browser;
-const contexts: BrowserContext[] = [];
-const problems: string[] = [];
-
-beforeAll(async () => {
-  app = await serveDist(distDir);
-  lab = await serveDist(labDir);
-  browser = await launchChromium();
-});
-afterAll(async () => {
-  await browser?.close();
-  await app?.close();
-  await lab?.close();
-});
-afterEach(async () => {
-  expect(problems).toEqual([]);
-  problems.length = 0;
-  for (const context of contexts.splice(0)) await context.close();
-});
+const suite = browserSuite();
 
 interface Options {
   colorScheme?: 'light' | 'dark';
   size?: { width: number; height: number };
 }
 
-async function newPage(options: Options = {}): Promise<Page> {
-  const context = await browser.newContext({
-    viewport: options.size ?? { width: 1100, height: 760 },
+function newPage(options: Options = {}): Promise<Page> {
+  return suite.page({
+    ...(options.size ? { viewport: options.size } : {}),
     colorScheme: options.colorScheme ?? 'light',
   });
-  contexts.push(context);
-  const page = await context.newPage();
-  await page.addInitScript(() => {
-    document.addEventListener('securitypolicyviolation', (event) => {
-      console.error(`Content policy violation: ${event.violatedDirective} ${event.blockedURI}`);
-    });
-  });
-  page.on('console', (message) => {
-    if (message.type() === 'error') problems.push(message.text());
-  });
-  page.on('pageerror', (error) => problems.push(error.message));
-  return page;
 }
 
 /** The whole application from the lab, with the open vault's services on the window. */
 async function openLab(options: Options = {}): Promise<Page> {
   const page = await newPage(options);
-  await page.goto(`${lab.origin}/app.html#/todos`);
+  await page.goto(`${suite.lab}/app.html#/todos`);
   await page.locator('[data-page="todos"]').waitFor();
   return page;
 }
@@ -70,7 +35,7 @@ async function openLab(options: Options = {}): Promise<Page> {
 /** The built application itself. */
 async function openApp(route: string, todos: readonly Record<string, unknown>[], options: Options = {}): Promise<Page> {
   const page = await newPage(options);
-  await page.goto(`${app.origin}/${route}`);
+  await page.goto(`${suite.app}/${route}`);
   await page.locator('[data-page="todos"]').waitFor();
   if (todos.length > 0) await seedVault(page, todos);
   return page;
@@ -171,9 +136,8 @@ describe('focus after the vault dialogs', () => {
   it('returns focus to the conflict notice when the recovery dialog closes', async () => {
     const first = await newPage();
     const second = await first.context().newPage();
-    second.on('pageerror', (error) => problems.push(error.message));
     for (const page of [first, second]) {
-      await page.goto(`${lab.origin}/root.html`);
+      await page.goto(`${suite.lab}/root.html`);
       await page.getByRole('heading', { name: 'Settings' }).waitFor();
     }
     await first.getByRole('radio', { name: 'Dark' }).check();
@@ -206,7 +170,7 @@ describe('focus after the vault dialogs', () => {
         value: Object.freeze({ version: '9.8.7', dataFolder: '/home/ana/.local/share/app.yoxa.todo' }),
       });
     });
-    await hostPage.goto(`${lab.origin}/app.html#/todos`);
+    await hostPage.goto(`${suite.lab}/app.html#/todos`);
     await rail(hostPage).getByRole('button', { name: 'Settings' }).click();
     await about(hostPage).waitFor();
     expect(await about(hostPage).locator('[data-about-version]').textContent()).toBe('9.8.7');
@@ -334,7 +298,7 @@ describe('linked files', () => {
       if (response.status() >= 400) failed.push(`${response.status()} ${new URL(response.url()).pathname}`);
     });
     page.on('requestfailed', (request) => failed.push(`failed ${new URL(request.url()).pathname}`));
-    await page.goto(`${app.origin}/`);
+    await page.goto(`${suite.app}/`);
     await page.locator('[data-page="todos"]').waitFor();
     const linked = await page.evaluate(() =>
       [...document.querySelectorAll<HTMLLinkElement>('link[href]')].map((link) => new URL(link.href).pathname),

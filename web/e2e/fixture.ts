@@ -6,16 +6,28 @@
 // profile folder, so a restart keeps the vault and nothing leaks between tests;
 // console errors, uncaught errors and content-policy violations are collected
 // as problems in both.
+//
+// This file is also the one place that serves the page and launches Chromium
+// for the Chromium-only suites: `browserSuite()` gives a file one browser and
+// each test its own contexts, watched for problems, with a screenshot of every
+// open page when a test fails (harness.ts re-exports the older helpers).
 import { spawn, type ChildProcess } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { mkdir, mkdtemp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
+import { createServer as createHttpServer, type Server } from 'node:http';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { extname, join, normalize, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium, type BrowserContext, type ElementHandle, type Page } from 'playwright-core';
-import { afterEach, expect } from 'vitest';
-import { CHROMIUM_ARGS, serveDist, type StaticServer } from './harness';
+import {
+  chromium,
+  type Browser,
+  type BrowserContext,
+  type BrowserContextOptions,
+  type ElementHandle,
+  type Page,
+} from 'playwright-core';
+import { afterAll, afterEach, beforeAll, expect } from 'vitest';
 import { LOCATE_SCRIPT, describeLoc, toWire, type Loc } from './locate';
 import { driverReady, ELEMENT_KEY, WebDriverError, WebDriverSession, type ElementRef } from './webdriver';
 
@@ -35,6 +47,295 @@ const WAIT_MS = 30000;
 const POLL_MS = 50;
 /** The longest a script given to the page may run. */
 const SCRIPT_MS = 300000;
+
+// ---------------------------------------------------------------- Serving the page
+
+export const distDir = resolve(fileURLToPath(new URL('../dist', import.meta.url)));
+/** The test lab: the page's modules exposed on `window.lab` (see e2e/lab). */
+export const labDir = resolve(fileURLToPath(new URL('../dist-lab', import.meta.url)));
+
+const contentTypes: Record<string, string> = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.mjs': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.json': 'application/json',
+  '.png': 'image/png',
+  '.ico': 'image/x-icon',
+  '.svg': 'image/svg+xml',
+  '.woff2': 'font/woff2',
+  '.txt': 'text/plain; charset=utf-8',
+};
+
+/** The policy the page declares in its meta element, which the host also sends as a header. */
+export async function pagePolicy(root: string = distDir): Promise<string> {
+  const html = await readFile(join(root, 'index.html'), 'utf8');
+  const match = /<meta http-equiv="Content-Security-Policy" content="([^"]+)"/.exec(html);
+  if (!match?.[1]) throw new Error('index.html has no content security policy');
+  return match[1];
+}
+
+export interface StaticServer {
+  origin: string;
+  close(): Promise<void>;
+}
+
+/** Serves `root` on loopback with the host's content policy as a header. */
+export async function serveDist(root: string = distDir): Promise<StaticServer> {
+  const policy = await pagePolicy(root);
+  const server: Server = createHttpServer((request, response) => {
+    const path = decodeURIComponent(new URL(request.url ?? '/', 'http://localhost').pathname);
+    const relative = normalize(path === '/' ? '/index.html' : path);
+    const file = join(root, relative);
+    if (!file.startsWith(root)) {
+      response.writeHead(404).end();
+      return;
+    }
+    readFile(file).then(
+      (body) => {
+        response.writeHead(200, {
+          'Content-Type': contentTypes[extname(file)] ?? 'application/octet-stream',
+          'Content-Security-Policy': policy,
+          'Cache-Control': 'no-store',
+        });
+        response.end(body);
+      },
+      () => response.writeHead(404, { 'Content-Type': 'text/plain' }).end('Not found'),
+    );
+  });
+  await new Promise<void>((done) => server.listen(0, '127.0.0.1', done));
+  const address = server.address();
+  if (address === null || typeof address === 'string') throw new Error('server has no port');
+  return {
+    origin: `http://127.0.0.1:${address.port}`,
+    close: () => new Promise((done) => server.close(() => done())),
+  };
+}
+
+// ---------------------------------------------------------------- Launching Chromium
+
+/** Debian's Chromium, headless, with nothing that reaches the network. */
+export const CHROMIUM_ARGS = [
+  '--headless',
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+  '--disable-quic',
+  '--no-first-run',
+];
+
+export async function launchChromium(): Promise<Browser> {
+  return chromium.launch({ executablePath: '/usr/bin/chromium', args: CHROMIUM_ARGS });
+}
+
+/** Chromium as a process of its own, for a test that kills it. */
+export interface SpawnedChromium {
+  process: ChildProcess;
+  browser: Browser;
+}
+
+/** Starts Chromium in its own process group on `profile` and connects to it. */
+export async function spawnChromium(profile: string): Promise<SpawnedChromium> {
+  const child = spawn(
+    '/usr/bin/chromium',
+    [...CHROMIUM_ARGS, '--no-default-browser-check', `--user-data-dir=${profile}`, '--remote-debugging-port=0', 'about:blank'],
+    { detached: true, stdio: ['ignore', 'ignore', 'pipe'] },
+  );
+  const endpoint = await new Promise<string>((resolveEndpoint, reject) => {
+    let seen = '';
+    const timer = setTimeout(() => reject(new Error(`Chromium did not start: ${seen}`)), 30000);
+    child.stderr!.on('data', (chunk: Buffer) => {
+      seen += chunk.toString();
+      const match = /DevTools listening on (ws:\/\/\S+)/.exec(seen);
+      if (match?.[1]) {
+        clearTimeout(timer);
+        resolveEndpoint(match[1]);
+      }
+    });
+    child.on('exit', () => reject(new Error(`Chromium exited: ${seen}`)));
+  });
+  child.stderr!.resume();
+  return { process: child, browser: await chromium.connectOverCDP(endpoint) };
+}
+
+/** SIGKILL to a spawned Chromium and every process it started. */
+export async function killChromium(running: SpawnedChromium): Promise<void> {
+  const exited = new Promise<void>((done) => {
+    if (running.process.exitCode !== null || running.process.signalCode !== null) done();
+    else running.process.once('exit', () => done());
+  });
+  try {
+    process.kill(-running.process.pid!, 'SIGKILL');
+  } catch {
+    // Already gone.
+  }
+  await exited;
+}
+
+/** Turns a content-policy violation into a console error, which is collected as a problem. */
+function reportPolicyViolations(): void {
+  document.addEventListener('securitypolicyviolation', (event) => {
+    console.error(`Content policy violation: ${event.violatedDirective} ${event.blockedURI}`);
+  });
+}
+
+/** Records the page's console errors, uncaught errors and policy violations in `problems`. */
+function watchPage(page: Page, problems: string[], allowed: () => RegExp[] = () => []): void {
+  const record = (text: string) => {
+    if (!allowed().some((pattern) => pattern.test(text))) problems.push(text);
+  };
+  page.on('console', (message) => {
+    if (message.type() === 'error') record(`console: ${message.text()}`);
+  });
+  page.on('pageerror', (error) => record(`page error: ${error.message}`));
+}
+
+export const DEFAULT_VIEWPORT = { width: 1100, height: 760 };
+
+interface DomNode {
+  nodeType: number;
+  nodeValue?: string;
+  attributes?: string[];
+  children?: DomNode[];
+  shadowRoots?: DomNode[];
+}
+
+/**
+ * What the page's live announcer says now. The announcer keeps its text in a
+ * closed shadow tree (so a page-wide text search finds each message once,
+ * where it is shown), which only the debugging protocol reads.
+ */
+export async function announcement(page: Page): Promise<string> {
+  const session = await page.context().newCDPSession(page);
+  try {
+    const { root } = (await session.send('DOM.getDocument', { depth: -1, pierce: true })) as { root: DomNode };
+    const text = (node: DomNode): string =>
+      node.nodeType === 3 ? (node.nodeValue ?? '') : [...(node.shadowRoots ?? []), ...(node.children ?? [])].map(text).join('');
+    const find = (node: DomNode): DomNode | null => {
+      if (node.attributes?.includes('data-announcer')) return node;
+      for (const child of [...(node.shadowRoots ?? []), ...(node.children ?? [])]) {
+        const found = find(child);
+        if (found !== null) return found;
+      }
+      return null;
+    };
+    const announcer = find(root);
+    if (announcer === null) throw new Error('The page has no announcer');
+    return text(announcer);
+  } finally {
+    await session.detach();
+  }
+}
+
+export interface WatchedPage {
+  page: Page;
+  context: BrowserContext;
+  /** Console errors, page errors and policy violations seen so far. */
+  problems: string[];
+}
+
+/** A fresh profile and page whose problems are recorded. */
+export async function openWatchedPage(browser: Browser): Promise<WatchedPage> {
+  const context = await browser.newContext({ viewport: DEFAULT_VIEWPORT });
+  await context.addInitScript(reportPolicyViolations);
+  const page = await context.newPage();
+  const problems: string[] = [];
+  watchPage(page, problems);
+  return { page, context, problems };
+}
+
+/** What a Chromium suite file gets from `browserSuite()`. */
+export interface BrowserSuite {
+  /** The file's browser (started before its first test). */
+  readonly browser: Browser;
+  /** The origin serving the built page. */
+  readonly app: string;
+  /** The origin serving the test lab. */
+  readonly lab: string;
+  /** Problems of the current test's pages; checked empty after each test. */
+  readonly problems: string[];
+  /** A fresh context for the current test (closed after it); every page opened in it is watched. */
+  context(options?: BrowserContextOptions): Promise<BrowserContext>;
+  /** A page in a fresh context of its own. */
+  page(options?: BrowserContextOptions): Promise<Page>;
+  /** Lets problems matching `pattern` pass for the rest of the current test: failures the test provokes. */
+  allow(pattern: RegExp): void;
+}
+
+/**
+ * One browser and both builds served for the file; each test gets its own
+ * contexts. After each test: a screenshot of every open page when it failed,
+ * the check that no page reported a problem, and its contexts closed.
+ */
+export function browserSuite(): BrowserSuite {
+  let browser: Browser | null = null;
+  let app: StaticServer | null = null;
+  let lab: StaticServer | null = null;
+  const contexts: BrowserContext[] = [];
+  const problems: string[] = [];
+  let allowed: RegExp[] = [];
+
+  beforeAll(async () => {
+    [app, lab, browser] = await Promise.all([serveDist(distDir), serveDist(labDir), launchChromium()]);
+  });
+  afterAll(async () => {
+    await browser?.close();
+    await app?.close();
+    await lab?.close();
+  });
+  afterEach(async (context) => {
+    const open = contexts.splice(0);
+    try {
+      if (context.task.result?.state === 'fail') {
+        const name = `failed-${context.task.name.replace(/[^a-z0-9]+/gi, '-').slice(0, 100)}`;
+        const pages = open.flatMap((c) => c.pages());
+        await mkdir(SHOTS_DIR, { recursive: true }).catch(() => {});
+        for (const [n, page] of pages.entries()) {
+          await page.screenshot({ path: join(SHOTS_DIR, `${name}${pages.length > 1 ? `-${n + 1}` : ''}.png`) }).catch(() => {});
+        }
+      }
+      expect(problems.splice(0)).toEqual([]);
+    } finally {
+      allowed = [];
+      problems.length = 0;
+      for (const c of open) await c.close().catch(() => {});
+    }
+  });
+
+  const need = <T>(value: T | null, what: string): T => {
+    if (value === null) throw new Error(`${what} is not started: use the suite inside a test`);
+    return value;
+  };
+  const suite: BrowserSuite = {
+    get browser() {
+      return need(browser, 'The browser');
+    },
+    get app() {
+      return need(app, 'The page server').origin;
+    },
+    get lab() {
+      return need(lab, 'The lab server').origin;
+    },
+    problems,
+    async context(options = {}) {
+      const context = await need(browser, 'The browser').newContext({ viewport: DEFAULT_VIEWPORT, ...options });
+      contexts.push(context);
+      await context.addInitScript(reportPolicyViolations);
+      context.on('page', (page) => watchPage(page, problems, () => allowed));
+      return context;
+    },
+    async page(options = {}) {
+      return (await suite.context(options)).newPage();
+    },
+    allow(pattern) {
+      allowed.push(pattern);
+    },
+  };
+  return suite;
+}
 
 export interface WaitOptions {
   timeoutMs?: number;
@@ -197,19 +498,12 @@ class ChromiumTarget extends BaseTarget {
     this.context = await chromium.launchPersistentContext(this.profile, {
       executablePath: '/usr/bin/chromium',
       args: CHROMIUM_ARGS,
-      viewport: { width: 1100, height: 760 },
+      viewport: DEFAULT_VIEWPORT,
       colorScheme: 'light',
     });
     this.page = this.context.pages()[0] ?? (await this.context.newPage());
-    await this.page.addInitScript(() => {
-      document.addEventListener('securitypolicyviolation', (event) => {
-        console.error(`Content policy violation: ${event.violatedDirective} ${event.blockedURI}`);
-      });
-    });
-    this.page.on('console', (message) => {
-      if (message.type() === 'error') this.problems.push(`console: ${message.text()}`);
-    });
-    this.page.on('pageerror', (error) => this.problems.push(`page error: ${error.message}`));
+    await this.page.addInitScript(reportPolicyViolations);
+    watchPage(this.page, this.problems);
     // Like a browser's downloads folder: each file under its suggested name,
     // numbered when that is taken.
     this.page.on('download', (download) => {

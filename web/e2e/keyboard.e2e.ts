@@ -2,32 +2,16 @@
 // undo and redo, the command palette, the shortcuts guide, F6 regions, quick
 // capture as an overlay, page keys that wait while typing, and the keys of
 // rows, menus and pickers, which run on the key layer too.
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
-import { launchChromium, openWatchedPage, serveDist, type StaticServer, type WatchedPage } from './harness';
+import { describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { browserSuite } from './fixture';
 
-let server: StaticServer;
-let browser: Browser;
-let watched: WatchedPage;
-
-beforeAll(async () => {
-  server = await serveDist();
-  browser = await launchChromium();
-});
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
-afterEach(async () => {
-  expect(watched.problems).toEqual([]);
-  await watched.context.close();
-});
+const suite = browserSuite();
 
 async function openApp(route = '#/todos', size = { width: 1100, height: 760 }): Promise<Page> {
-  watched = await openWatchedPage(browser);
-  const { page } = watched;
+  const page = await suite.page();
   await page.setViewportSize(size);
-  await page.goto(`${server.origin}/${route}`);
+  await page.goto(`${suite.app}/${route}`);
   await page.waitForSelector('[data-page-region]');
   return page;
 }

@@ -4,13 +4,11 @@
 // hold either the last state confirmed stored or the one being stored when
 // the kill came. TRIAL_KILLS sets the number of kills (`make trial-kill` runs
 // the long trial); the test suite runs a short one.
-import { spawn, type ChildProcess } from 'node:child_process';
 import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { chromium, type Browser } from 'playwright-core';
-import { labDir, serveDist, type StaticServer } from './harness';
+import { killChromium as kill, labDir, serveDist, spawnChromium as launch, type StaticServer } from './fixture';
 
 const KILLS = Number(process.env.TRIAL_KILLS ?? 20);
 /** The longest wait between the start of the save loop and the kill. */
@@ -20,62 +18,6 @@ declare global {
   interface Window {
     trialReport(kind: 'opened' | 'start' | 'done' | 'error', value: number, message?: string): Promise<void>;
   }
-}
-
-interface Running {
-  process: ChildProcess;
-  browser: Browser;
-}
-
-/** Starts Chromium in its own process group on `profile` and connects to it. */
-async function launch(profile: string): Promise<Running> {
-  const child = spawn(
-    '/usr/bin/chromium',
-    [
-      '--headless',
-      '--no-sandbox',
-      '--disable-gpu',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-      '--disable-quic',
-      '--no-first-run',
-      '--no-default-browser-check',
-      `--user-data-dir=${profile}`,
-      '--remote-debugging-port=0',
-      'about:blank',
-    ],
-    { detached: true, stdio: ['ignore', 'ignore', 'pipe'] },
-  );
-  const endpoint = await new Promise<string>((resolve, reject) => {
-    let seen = '';
-    const timer = setTimeout(() => reject(new Error(`Chromium did not start: ${seen}`)), 30000);
-    child.stderr!.on('data', (chunk: Buffer) => {
-      seen += chunk.toString();
-      const match = /DevTools listening on (ws:\/\/\S+)/.exec(seen);
-      if (match?.[1]) {
-        clearTimeout(timer);
-        resolve(match[1]);
-      }
-    });
-    child.on('exit', () => reject(new Error(`Chromium exited: ${seen}`)));
-  });
-  child.stderr!.resume();
-  return { process: child, browser: await chromium.connectOverCDP(endpoint) };
-}
-
-/** SIGKILL to the browser and every process it started. */
-async function kill(running: Running): Promise<void> {
-  const exited = new Promise<void>((resolve) => {
-    if (running.process.exitCode !== null || running.process.signalCode !== null) resolve();
-    else running.process.once('exit', () => resolve());
-  });
-  try {
-    process.kill(-running.process.pid!, 'SIGKILL');
-  } catch {
-    // Already gone.
-  }
-  await exited;
 }
 
 describe('kill during save', () => {

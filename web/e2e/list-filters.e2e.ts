@@ -2,27 +2,12 @@
 // vault: quick filters, chips, tags inherited from a project, a date span
 // from the Between dialog, an unknown clause in the route, Back restoring a
 // filter, and the search with its highlights, count and no-match line.
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
-import { launchChromium, openWatchedPage, serveDist, type StaticServer, type WatchedPage } from './harness';
+import { describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { browserSuite } from './fixture';
 import { dayFrom, projectRecord, seedVault, todoRecord, type SeedTodo } from './todos-page-vault';
 
-let server: StaticServer;
-let browser: Browser;
-let watched: WatchedPage;
-
-beforeAll(async () => {
-  server = await serveDist();
-  browser = await launchChromium();
-});
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
-afterEach(async () => {
-  expect(watched.problems).toEqual([]);
-  await watched.context.close();
-});
+const suite = browserSuite();
 
 const todos: SeedTodo[] = [
   { id: 'todo:f1', title: 'Water plants', rank: 'a1', day: dayFrom(-3) },
@@ -32,9 +17,8 @@ const todos: SeedTodo[] = [
 ];
 
 async function openWith(route = '#/todos'): Promise<Page> {
-  watched = await openWatchedPage(browser);
-  const { page } = watched;
-  await page.goto(`${server.origin}/${route}`);
+  const page = await suite.page();
+  await page.goto(`${suite.app}/${route}`);
   await page.waitForSelector('[data-page="todos"]');
   await seedVault(page, [projectRecord('quarry', 'Quarry', 'teal'), ...todos.map(todoRecord)], {
     areas: [],

@@ -3,9 +3,9 @@
 // Done change the vault, a reload announces nothing again, and inside the
 // host the schedule is taken back at opening and handed over at locking.
 import { mkdir } from 'node:fs/promises';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser, BrowserContext, Locator, Page } from 'playwright-core';
-import { labDir, launchChromium, serveDist, type StaticServer } from './harness';
+import { describe, expect, it } from 'vitest';
+import type { Locator, Page } from 'playwright-core';
+import { browserSuite } from './fixture';
 
 const shotsDir = new URL('../../shots/', import.meta.url);
 const POLL = { timeout: 20000 };
@@ -18,28 +18,11 @@ interface FiredRow {
   open: boolean;
 }
 
-let lab: StaticServer;
-let browser: Browser;
-const contexts: BrowserContext[] = [];
-const problems: string[] = [];
-
-beforeAll(async () => {
-  lab = await serveDist(labDir);
-  browser = await launchChromium();
-});
-afterAll(async () => {
-  await browser?.close();
-  await lab?.close();
-});
-afterEach(async () => {
-  for (const context of contexts.splice(0)) await context.close();
-  expect(problems.splice(0)).toEqual([]);
-});
+const suite = browserSuite();
 
 /** A fresh profile in UTC with the clock installed at START and paused 30 s later, on the open application. */
 async function openApp(options: { host?: 'records' | 'refuses' } = {}): Promise<Page> {
-  const context = await browser.newContext({ viewport: { width: 1100, height: 760 }, timezoneId: 'UTC' });
-  contexts.push(context);
+  const context = await suite.context({ timezoneId: 'UTC' });
   if (options.host !== undefined) {
     // Chromium has no desktop host; the page's bridge object is faked here and records every call.
     await context.addInitScript((refuses: boolean) => {
@@ -56,17 +39,8 @@ async function openApp(options: { host?: 'records' | 'refuses' } = {}): Promise<
     }, options.host === 'refuses');
   }
   const page = await context.newPage();
-  await page.addInitScript(() => {
-    document.addEventListener('securitypolicyviolation', (event) => {
-      console.error(`Content policy violation: ${event.violatedDirective} ${event.blockedURI}`);
-    });
-  });
-  page.on('console', (message) => {
-    if (message.type() === 'error') problems.push(message.text());
-  });
-  page.on('pageerror', (error) => problems.push(error.message));
   await page.clock.install({ time: new Date(START) });
-  await page.goto(`${lab.origin}/app.html#/todos`);
+  await page.goto(`${suite.lab}/app.html#/todos`);
   await page.locator('[data-page-region]').waitFor();
   await page.clock.pauseAt(new Date('2026-03-10T10:29:30Z'));
   return page;

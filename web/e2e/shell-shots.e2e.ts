@@ -1,9 +1,8 @@
 // Screenshots of the shell at the three window classes in both themes, saved
 // under shots/ (not committed) for looking at the interface.
 import { mkdir } from 'node:fs/promises';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser } from 'playwright-core';
-import { launchChromium, openWatchedPage, serveDist, type StaticServer, type WatchedPage } from './harness';
+import { beforeAll, describe, expect, it } from 'vitest';
+import { browserSuite } from './fixture';
 
 const shotsDir = new URL('../../shots/', import.meta.url);
 
@@ -14,29 +13,15 @@ const SIZES = [
 ] as const;
 
 describe('shell screenshots', () => {
-  let server: StaticServer;
-  let browser: Browser;
-  let watched: WatchedPage;
-
+  const suite = browserSuite();
   beforeAll(async () => {
-    server = await serveDist();
-    browser = await launchChromium();
     await mkdir(shotsDir, { recursive: true });
-  });
-  afterAll(async () => {
-    await browser?.close();
-    await server?.close();
-  });
-  afterEach(async () => {
-    expect(watched.problems).toEqual([]);
-    await watched.context.close();
   });
 
   it.each(SIZES)('draws the shell at $name size in light and dark', async ({ name, width, height }) => {
-    watched = await openWatchedPage(browser);
-    const { page } = watched;
+    const page = await suite.page();
     await page.setViewportSize({ width, height });
-    await page.goto(`${server.origin}/#/todos/today`);
+    await page.goto(`${suite.app}/#/todos/today`);
     await page.waitForSelector('[data-rail]');
     await page.waitForSelector('[data-page-region]');
     for (const theme of ['light', 'dark'] as const) {

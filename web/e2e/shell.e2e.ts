@@ -1,38 +1,22 @@
 // The application shell in Chromium on an unlocked vault (a first start opens
 // a device-protected vault silently): routes, rail, tabs, history, overlays,
 // toasts with Undo, and the sidebar and right panel at the three window sizes.
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
-import { launchChromium, openWatchedPage, serveDist, type StaticServer, type WatchedPage } from './harness';
+import { describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { announcement, browserSuite } from './fixture';
 
-let server: StaticServer;
-let browser: Browser;
-let watched: WatchedPage;
-
-beforeAll(async () => {
-  server = await serveDist();
-  browser = await launchChromium();
-});
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
-afterEach(async () => {
-  expect(watched.problems).toEqual([]);
-  await watched.context.close();
-});
+const suite = browserSuite();
 
 async function openApp(route = '', size = { width: 1100, height: 760 }): Promise<Page> {
-  watched = await openWatchedPage(browser);
-  const { page } = watched;
+  const page = await suite.page();
   await page.setViewportSize(size);
-  await page.goto(`${server.origin}/${route}`);
+  await page.goto(`${suite.app}/${route}`);
   await page.waitForSelector('[data-page-region]');
   return page;
 }
 
 const hash = (page: Page) => page.evaluate(() => location.hash);
-const announced = (page: Page) => page.locator('[data-announcer]').textContent();
+const announced = (page: Page) => announcement(page);
 const tabCaptions = (page: Page) => page.getByRole('tab').evaluateAll((tabs) => tabs.map((tab) => tab.getAttribute('aria-label')));
 
 async function visit(page: Page, route: string): Promise<void> {
@@ -358,11 +342,10 @@ describe('overlays', () => {
 
 describe('todos navigation', () => {
   it('counts open todos as they are added and completed, and marks Today overdue the next day', async () => {
-    watched = await openWatchedPage(browser);
-    const { page } = watched;
+    const page = await suite.page();
     await page.setViewportSize({ width: 1440, height: 900 });
     await page.clock.install({ time: new Date('2026-03-10T09:00:00') });
-    await page.goto(`${server.origin}/#/todos/today`);
+    await page.goto(`${suite.app}/#/todos/today`);
     await page.waitForSelector('[data-page-region]');
     const views = page.getByRole('navigation', { name: 'Todos views' });
     await page.getByRole('button', { name: 'Show views' }).click();

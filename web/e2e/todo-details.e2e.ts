@@ -2,32 +2,16 @@
 // vault: opening from a row, a key and a sheet route, drafts that survive a
 // reload or a blank title, task settings, subtasks, the delete flow's every
 // answer, and planning from the when-popover.
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
-import { launchChromium, openWatchedPage, serveDist, type StaticServer, type WatchedPage } from './harness';
+import { describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { browserSuite } from './fixture';
 import { dayFrom, projectRecord, seedVault, storedRecords, todoRecord, type SeedTodo } from './todos-page-vault';
 
-let server: StaticServer;
-let browser: Browser;
-let watched: WatchedPage;
-
-beforeAll(async () => {
-  server = await serveDist();
-  browser = await launchChromium();
-});
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
-afterEach(async () => {
-  expect(watched.problems).toEqual([]);
-  await watched.context.close();
-});
+const suite = browserSuite();
 
 async function openWith(records: readonly Record<string, unknown>[], route = '#/todos'): Promise<Page> {
-  watched = await openWatchedPage(browser);
-  const { page } = watched;
-  await page.goto(`${server.origin}/${route}`);
+  const page = await suite.page();
+  await page.goto(`${suite.app}/${route}`);
   await page.waitForSelector('[data-page="todos"]');
   await seedVault(page, records);
   return page;

@@ -2,30 +2,17 @@
 // quick-capture dialog at 1100 × 760 in both themes, saved under shots/ (not
 // committed) for looking at the interface.
 import { mkdir } from 'node:fs/promises';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
-import { launchChromium, openWatchedPage, serveDist, type StaticServer, type WatchedPage } from './harness';
+import { beforeAll, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { browserSuite } from './fixture';
 import { routeLab, runOperations } from './todo-row-lab';
 
 const shotsDir = new URL('../../shots/', import.meta.url);
 
 describe('todo row screenshots', () => {
-  let server: StaticServer;
-  let browser: Browser;
-  let watched: WatchedPage;
-
+  const suite = browserSuite();
   beforeAll(async () => {
-    server = await serveDist();
-    browser = await launchChromium();
     await mkdir(shotsDir, { recursive: true });
-  });
-  afterAll(async () => {
-    await browser?.close();
-    await server?.close();
-  });
-  afterEach(async () => {
-    expect(watched.problems).toEqual([]);
-    await watched.context.close();
   });
 
   async function setTheme(page: Page, theme: 'light' | 'dark') {
@@ -36,16 +23,15 @@ describe('todo row screenshots', () => {
   }
 
   it('draws the field with chips, rows and the capture dialog in light and dark', async () => {
-    watched = await openWatchedPage(browser);
-    const { page } = watched;
-    await routeLab(page, server.origin);
-    await runOperations(page, server.origin, [
+    const page = await suite.page();
+    await routeLab(page, suite.app);
+    await runOperations(page, suite.app, [
       { op: 'page.create', args: { type: 'place', title: 'Home' } },
       { op: 'todo.add', args: { text: 'Call mum tomorrow 18:00 #home remind 17:30' } },
       { op: 'todo.add', args: { text: 'Renew passport due fri' } },
       { op: 'todo.add', args: { text: 'Water the plants every week' } },
     ]);
-    await page.goto(`${server.origin}/#/todos/upcoming`);
+    await page.goto(`${suite.app}/#/todos/upcoming`);
     await page.waitForSelector('[data-page-region]');
     await page.locator('[data-todo-id]').first().waitFor();
     const field = page.getByRole('textbox', { name: 'Add a todo' });

@@ -1,35 +1,19 @@
 // Todo rows, the inline title editor, the quick-add field and the quick-capture
 // dialog in Chromium on the real app. A place tagged `home` is created first
 // through the real write path (todo-row-lab.ts) before the app opens the vault.
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
-import { launchChromium, openWatchedPage, serveDist, type StaticServer, type WatchedPage } from './harness';
+import { describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { browserSuite } from './fixture';
 import { routeLab, runOperations } from './todo-row-lab';
 import { dayFrom, storedRecords } from './todos-page-vault';
 
-let server: StaticServer;
-let browser: Browser;
-let watched: WatchedPage;
-
-beforeAll(async () => {
-  server = await serveDist();
-  browser = await launchChromium();
-});
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
-afterEach(async () => {
-  expect(watched.problems).toEqual([]);
-  await watched.context.close();
-});
+const suite = browserSuite();
 
 async function openApp(route: string, withHome = true): Promise<Page> {
-  watched = await openWatchedPage(browser);
-  const { page } = watched;
-  await routeLab(page, server.origin);
-  if (withHome) await runOperations(page, server.origin, [{ op: 'page.create', args: { type: 'place', title: 'Home' } }]);
-  await page.goto(`${server.origin}/${route}`);
+  const page = await suite.page();
+  await routeLab(page, suite.app);
+  if (withHome) await runOperations(page, suite.app, [{ op: 'page.create', args: { type: 'place', title: 'Home' } }]);
+  await page.goto(`${suite.app}/${route}`);
   await page.waitForSelector('[data-page-region]');
   return page;
 }

@@ -2,9 +2,9 @@
 // open row menu) at 1100 × 760 in light and dark, saved under shots/ (not
 // committed) for looking at the interface.
 import { mkdir } from 'node:fs/promises';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
-import { launchChromium, openWatchedPage, serveDist, type StaticServer, type WatchedPage } from './harness';
+import { beforeAll, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { browserSuite } from './fixture';
 import { dayFrom, projectRecord, seedVault, todoRecord, type SeedTodo } from './todos-page-vault';
 
 const shotsDir = new URL('../../shots/', import.meta.url);
@@ -23,22 +23,9 @@ const todos: SeedTodo[] = [
 ];
 
 describe('todos page screenshots', () => {
-  let server: StaticServer;
-  let browser: Browser;
-  let watched: WatchedPage;
-
+  const suite = browserSuite();
   beforeAll(async () => {
-    server = await serveDist();
-    browser = await launchChromium();
     await mkdir(shotsDir, { recursive: true });
-  });
-  afterAll(async () => {
-    await browser?.close();
-    await server?.close();
-  });
-  afterEach(async () => {
-    expect(watched.problems).toEqual([]);
-    await watched.context.close();
   });
 
   async function shoot(page: Page, name: string, theme: string) {
@@ -48,10 +35,9 @@ describe('todos page screenshots', () => {
   }
 
   it('draws the todos page in light and dark', async () => {
-    watched = await openWatchedPage(browser);
-    const { page } = watched;
+    const page = await suite.page();
     await page.setViewportSize({ width: 1100, height: 760 });
-    await page.goto(`${server.origin}/#/todos/today`);
+    await page.goto(`${suite.app}/#/todos/today`);
     await page.waitForSelector('[data-page="todos"]');
     await seedVault(page, [projectRecord('garden', 'Garden', 'teal'), ...todos.map(todoRecord)]);
     for (const theme of ['light', 'dark'] as const) {

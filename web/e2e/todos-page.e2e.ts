@@ -1,34 +1,18 @@
 // The todos page in Chromium on an unlocked vault: the board and its card
 // menu, completing from the list with Undo, sort and group from the route,
 // a long list drawn as a window of rows, and nothing lost across a reload.
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
-import { launchChromium, openWatchedPage, serveDist, type StaticServer, type WatchedPage } from './harness';
+import { describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { browserSuite } from './fixture';
 import { manyTodos, projectRecord, seedVault, todoRecord, type SeedTodo } from './todos-page-vault';
 
-let server: StaticServer;
-let browser: Browser;
-let watched: WatchedPage;
-
-beforeAll(async () => {
-  server = await serveDist();
-  browser = await launchChromium();
-});
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
-afterEach(async () => {
-  expect(watched.problems).toEqual([]);
-  await watched.context.close();
-});
+const suite = browserSuite();
 
 const hash = (page: Page) => page.evaluate(() => location.hash);
 
 async function openWith(todos: readonly SeedTodo[], route = '#/todos'): Promise<Page> {
-  watched = await openWatchedPage(browser);
-  const { page } = watched;
-  await page.goto(`${server.origin}/${route}`);
+  const page = await suite.page();
+  await page.goto(`${suite.app}/${route}`);
   await page.waitForSelector('[data-page="todos"]');
   await seedVault(page, todos.map(todoRecord));
   return page;
@@ -280,9 +264,8 @@ describe('todos page', () => {
   });
 
   it('renames a project in the header, offers the free name after a refusal, and says what an empty view holds', async () => {
-    watched = await openWatchedPage(browser);
-    const { page } = watched;
-    await page.goto(`${server.origin}/#/todos`);
+    const page = await suite.page();
+    await page.goto(`${suite.app}/#/todos`);
     await page.waitForSelector('[data-page="todos"]');
     await seedVault(page, [projectRecord('garden', 'Garden', 'teal'), projectRecord('house', 'House', 'plum')]);
     await visit(page, '#/todos/p/house');
@@ -310,9 +293,8 @@ describe('todos page', () => {
   });
 
   it('opens the project picker from the row menu, takes a todo out of its project and puts it back by search', async () => {
-    watched = await openWatchedPage(browser);
-    const { page } = watched;
-    await page.goto(`${server.origin}/#/todos`);
+    const page = await suite.page();
+    await page.goto(`${suite.app}/#/todos`);
     await page.waitForSelector('[data-page="todos"]');
     await seedVault(page, [
       projectRecord('garden', 'Garden', 'teal'),

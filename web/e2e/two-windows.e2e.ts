@@ -3,9 +3,9 @@
 // the recovery offer on screen; at the end the vault holds exactly the changes
 // reported stored. TRIAL_CHANGES sets the changes per window (`make
 // trial-windows` runs the long trial); the test suite runs a short one.
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { labDir, launchChromium, serveDist, type StaticServer } from './harness';
+import { describe, expect, it } from 'vitest';
+import type { BrowserContext, Page } from 'playwright-core';
+import { browserSuite } from './fixture';
 
 const CHANGES = Number(process.env.TRIAL_CHANGES ?? 25);
 const CONFLICT = 'Another window changed this vault. Reload the saved version to continue.';
@@ -21,31 +21,12 @@ function title(window: string, n: number): string {
 }
 
 describe('two windows', () => {
-  let server: StaticServer;
-  let browser: Browser;
+  const suite = browserSuite();
   let context: BrowserContext;
-  const problems: string[] = [];
-
-  beforeAll(async () => {
-    server = await serveDist(labDir);
-    browser = await launchChromium();
-  });
-  afterAll(async () => {
-    await browser?.close();
-    await server?.close();
-  });
-  afterEach(async () => {
-    expect(problems).toEqual([]);
-    await context?.close();
-  });
 
   async function openWindow(): Promise<Page> {
     const page = await context.newPage();
-    page.on('console', (message) => {
-      if (message.type() === 'error') problems.push(message.text());
-    });
-    page.on('pageerror', (error) => problems.push(error.message));
-    await page.goto(`${server.origin}/root.html`);
+    await page.goto(`${suite.lab}/root.html`);
     await page.locator('[data-lab-unlocked]').waitFor();
     return page;
   }
@@ -53,7 +34,7 @@ describe('two windows', () => {
   it(
     `stores or refuses as a conflict each of ${CHANGES} interleaved changes per window, losing none`,
     async () => {
-      context = await browser.newContext({ viewport: { width: 1100, height: 760 } });
+      context = await suite.context();
       const first = await openWindow();
       const windows: Record<string, Page> = { a: first, b: await openWindow() };
       const order = [...Array<string>(CHANGES).fill('a'), ...Array<string>(CHANGES).fill('b')];

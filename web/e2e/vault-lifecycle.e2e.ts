@@ -1,8 +1,8 @@
 // Creating, opening and saving the vault through the real engine, Web Crypto
 // and IndexedDB: the first start, a silent reopen, saves and conflicts.
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { labDir, launchChromium, serveDist, type StaticServer } from './harness';
+import { describe, expect, it } from 'vitest';
+import type { BrowserContext, Page } from 'playwright-core';
+import { browserSuite } from './fixture';
 
 declare global {
   interface Window {
@@ -40,42 +40,21 @@ async function startUp(page: Page, origin: string): Promise<{ hadVault: boolean;
 }
 
 describe('vault lifecycle', () => {
-  let server: StaticServer;
-  let browser: Browser;
+  const suite = browserSuite();
   let context: BrowserContext;
-  const problems: string[] = [];
 
-  beforeAll(async () => {
-    server = await serveDist(labDir);
-    browser = await launchChromium();
-  });
-  afterAll(async () => {
-    await browser?.close();
-    await server?.close();
-  });
-  afterEach(async () => {
-    expect(problems).toEqual([]);
-    problems.length = 0;
-    await context?.close();
-  });
-
-  async function newPage(): Promise<Page> {
-    const page = await context.newPage();
-    page.on('console', (message) => {
-      if (message.type() === 'error') problems.push(message.text());
-    });
-    page.on('pageerror', (error) => problems.push(error.message));
-    return page;
+  function newPage(): Promise<Page> {
+    return context.newPage();
   }
 
   it('creates a device-protected vault on the first start and reopens it silently with what was saved', async () => {
-    context = await browser.newContext();
+    context = await suite.context();
     const page = await newPage();
-    expect(await startUp(page, server.origin)).toEqual({ hadVault: false, silent: true, protected: false, prefs: {} });
+    expect(await startUp(page, suite.lab)).toEqual({ hadVault: false, silent: true, protected: false, prefs: {} });
     await page.evaluate(() => window.opened!.container.savePrefs({ theme: 'dark' }));
 
     await page.reload();
-    expect(await startUp(page, server.origin)).toEqual({
+    expect(await startUp(page, suite.lab)).toEqual({
       hadVault: true,
       silent: true,
       protected: false,
@@ -84,11 +63,11 @@ describe('vault lifecycle', () => {
   });
 
   it('gives the second writer of two windows a conflict and keeps the first writer’s data', async () => {
-    context = await browser.newContext();
+    context = await suite.context();
     const first = await newPage();
-    await startUp(first, server.origin);
+    await startUp(first, suite.lab);
     const second = await newPage();
-    await startUp(second, server.origin);
+    await startUp(second, suite.lab);
 
     await first.evaluate(() => window.opened!.container.savePrefs({ theme: 'dark' }));
     const refused = await second.evaluate(async () => {
@@ -106,7 +85,7 @@ describe('vault lifecycle', () => {
     expect(refused).toEqual({ attempts: [message, message], conflicts: [message, message], prefs: {} });
 
     await second.reload();
-    expect((await startUp(second, server.origin)).prefs).toEqual({ theme: 'dark' });
+    expect((await startUp(second, suite.lab)).prefs).toEqual({ theme: 'dark' });
   });
 
   // Stores written before the stamp, or by a writer that left it behind: the
@@ -116,9 +95,9 @@ describe('vault lifecycle', () => {
     ['without a stamp', 'delete'],
     ['with a stamp that belongs to an older text', 'stale'],
   ])('opens and saves a vault stored %s, and the window that read it before gets a conflict', async (_name, change) => {
-    context = await browser.newContext();
+    context = await suite.context();
     const first = await newPage();
-    await startUp(first, server.origin);
+    await startUp(first, suite.lab);
     await first.evaluate(async (change) => {
       const { store } = window.lab;
       const handle = await store.openStore();
@@ -142,7 +121,7 @@ describe('vault lifecycle', () => {
     }, change);
 
     const second = await newPage();
-    await startUp(second, server.origin);
+    await startUp(second, suite.lab);
     await second.evaluate(() => window.opened!.container.savePrefs({ theme: 'dark' }));
     const refused = await first.evaluate(async () => {
       const { container, conflicts } = window.opened!;
@@ -156,7 +135,7 @@ describe('vault lifecycle', () => {
     expect(refused).toEqual({ outcome: message, conflicts: [message] });
 
     await first.reload();
-    expect((await startUp(first, server.origin)).prefs).toEqual({ theme: 'dark' });
+    expect((await startUp(first, suite.lab)).prefs).toEqual({ theme: 'dark' });
   });
 
   // A vault stored by the build before the sealed form: database version 2,

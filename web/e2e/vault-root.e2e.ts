@@ -2,9 +2,9 @@
 // start-up, protection, locking by every trigger, conflicts between windows,
 // backups and restores.
 import { readFile } from 'node:fs/promises';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { distDir, labDir, launchChromium, serveDist, type StaticServer } from './harness';
+import { describe, expect, it } from 'vitest';
+import type { BrowserContext, Page } from 'playwright-core';
+import { browserSuite } from './fixture';
 
 const PASSPHRASE = 'correct horse battery staple';
 const WRONG = 'not the passphrase at all';
@@ -59,51 +59,19 @@ async function storedEnvelope(page: Page): Promise<string | null> {
 }
 
 describe('vault root view', () => {
-  let app: StaticServer;
-  let lab: StaticServer;
-  let browser: Browser;
-  const contexts: BrowserContext[] = [];
-  const problems: string[] = [];
+  const suite = browserSuite();
 
-  beforeAll(async () => {
-    app = await serveDist(distDir);
-    lab = await serveDist(labDir);
-    browser = await launchChromium();
-  });
-  afterAll(async () => {
-    await browser?.close();
-    await app?.close();
-    await lab?.close();
-  });
-  afterEach(async () => {
-    expect(problems).toEqual([]);
-    problems.length = 0;
-    for (const context of contexts.splice(0)) await context.close();
-  });
-
-  async function newContext(): Promise<BrowserContext> {
-    const context = await browser.newContext({ viewport: { width: 1100, height: 760 }, acceptDownloads: true });
-    contexts.push(context);
-    return context;
+  function newContext(): Promise<BrowserContext> {
+    return suite.context({ acceptDownloads: true });
   }
 
-  async function newPage(context: BrowserContext): Promise<Page> {
-    const page = await context.newPage();
-    await page.addInitScript(() => {
-      document.addEventListener('securitypolicyviolation', (event) => {
-        console.error(`Content policy violation: ${event.violatedDirective} ${event.blockedURI}`);
-      });
-    });
-    page.on('console', (message) => {
-      if (message.type() === 'error') problems.push(message.text());
-    });
-    page.on('pageerror', (error) => problems.push(error.message));
-    return page;
+  function newPage(context: BrowserContext): Promise<Page> {
+    return context.newPage();
   }
 
   /** Opens the root lab and waits for the unlocked settings page. */
   async function openUnlocked(page: Page): Promise<void> {
-    await page.goto(`${lab.origin}/root.html`);
+    await page.goto(`${suite.lab}/root.html`);
     await page.getByRole('heading', { name: 'Settings' }).waitFor();
   }
 
@@ -132,7 +100,7 @@ describe('vault root view', () => {
 
   it('creates a device-protected vault on the first start without a prompt and reopens it silently', async () => {
     const page = await newPage(await newContext());
-    await page.goto(`${app.origin}/`);
+    await page.goto(`${suite.app}/`);
     await page.locator('[data-page-region]').waitFor();
     expect(await page.locator('input[type=password]').count()).toBe(0);
     expect(await storedValue(page, 'device-access')).not.toBeNull();
@@ -216,7 +184,7 @@ describe('vault root view', () => {
     await page.addInitScript(() => {
       Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
     });
-    await page.goto(`${lab.origin}/root.html`);
+    await page.goto(`${suite.lab}/root.html`);
     await expect.poll(() => storedEnvelope(page), POLL).not.toBeNull();
     await page.getByRole('button', { name: /Unlock your space|Opening your space…/ }).waitFor();
     expect(await page.getByRole('heading', { name: 'Settings' }).count()).toBe(0);

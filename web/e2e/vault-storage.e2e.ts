@@ -1,31 +1,16 @@
 // Vault crypto and storage against the browser's real Web Crypto and IndexedDB.
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
-import { labDir, launchChromium, openWatchedPage, serveDist, type StaticServer, type WatchedPage } from './harness';
+import { beforeEach, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { browserSuite } from './fixture';
 
 describe('vault storage', () => {
-  let server: StaticServer;
-  let browser: Browser;
-  let watched: WatchedPage;
+  const suite = browserSuite();
   let page: Page;
 
-  beforeAll(async () => {
-    server = await serveDist(labDir);
-    browser = await launchChromium();
-  });
-  afterAll(async () => {
-    await browser?.close();
-    await server?.close();
-  });
   beforeEach(async () => {
-    watched = await openWatchedPage(browser);
-    page = watched.page;
-    await page.goto(`${server.origin}/`);
+    page = await suite.page();
+    await page.goto(`${suite.lab}/`);
     await page.waitForSelector('html[data-lab-ready]', { state: 'attached' });
-  });
-  afterEach(async () => {
-    expect(watched.problems).toEqual([]);
-    await watched.context.close();
   });
 
   it('keeps a document byte for byte through encrypt, store, reload, read and decrypt', async () => {

@@ -3,9 +3,9 @@
 // every key as it was; protection changes are all or nothing; a writer that
 // does not know the stamp cannot open the database; stores of the earlier
 // database version open and upgrade.
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { labDir, launchChromium, serveDist, type StaticServer } from './harness';
+import { describe, expect, it } from 'vitest';
+import type { BrowserContext, Page } from 'playwright-core';
+import { browserSuite } from './fixture';
 import { armStoreFault, disarmStoreFault, installStoreFaults } from './fault-injection';
 
 const SAVE_FAILED = 'Save failed. Check free space and export a backup.';
@@ -42,36 +42,11 @@ async function startUp(page: Page, origin: string): Promise<{ prefs: unknown }> 
 }
 
 describe('vault writes against a failing store', () => {
-  let server: StaticServer;
-  let browser: Browser;
-  const contexts: BrowserContext[] = [];
-  const problems: string[] = [];
-
-  beforeAll(async () => {
-    server = await serveDist(labDir);
-    browser = await launchChromium();
-  });
-  afterAll(async () => {
-    await browser?.close();
-    await server?.close();
-  });
-  afterEach(async () => {
-    expect(problems).toEqual([]);
-    problems.length = 0;
-    for (const context of contexts.splice(0)) await context.close();
-  });
+  const suite = browserSuite();
 
   async function newPage(context?: BrowserContext): Promise<Page> {
-    if (!context) {
-      context = await browser.newContext({ viewport: { width: 1100, height: 760 } });
-      contexts.push(context);
-    }
-    const page = await context.newPage();
+    const page = await (context ?? (await suite.context())).newPage();
     await installStoreFaults(page);
-    page.on('console', (message) => {
-      if (message.type() === 'error') problems.push(message.text());
-    });
-    page.on('pageerror', (error) => problems.push(error.message));
     return page;
   }
 
@@ -90,7 +65,7 @@ describe('vault writes against a failing store', () => {
 
   it.each(writes)('fails $name at every request and changes nothing', async ({ op, expect: expected }) => {
     const page = await newPage();
-    await page.goto(`${server.origin}/`);
+    await page.goto(`${suite.lab}/`);
     await page.waitForSelector('html[data-lab-ready]', { state: 'attached' });
     const attempts = await page.evaluate(
       async ({ op, expected }) => {
@@ -178,7 +153,7 @@ describe('vault writes against a failing store', () => {
 
   it('reports a save that failed at any request as failed, keeps the last stored state and saves the next change', async () => {
     const page = await newPage();
-    await startUp(page, server.origin);
+    await startUp(page, suite.lab);
     const attempts: Array<{ at: number; outcome: string; prefs: unknown }> = [];
     for (let at = 1; at < 20; at++) {
       await armStoreFault(page, at);
@@ -212,12 +187,12 @@ describe('vault writes against a failing store', () => {
     }
 
     await page.reload();
-    expect((await startUp(page, server.origin)).prefs).toEqual({ attempt: attempts.length + 1 });
+    expect((await startUp(page, suite.lab)).prefs).toEqual({ attempt: attempts.length + 1 });
   });
 
   it('a window that holds the vault never has its change overwritten by a writer that knows no stamp', async () => {
     const page = await newPage();
-    await startUp(page, server.origin);
+    await startUp(page, suite.lab);
     const before = await page.evaluate(() => window.faultVault!.lifecycle.stored!);
     // A build from before the stamp: it opens the database at version 1 and
     // writes `current` alone.
@@ -255,7 +230,7 @@ describe('vault writes against a failing store', () => {
 
   it('opens and upgrades a vault stored by the earlier database version, dropping its stamp', async () => {
     const page = await newPage();
-    await page.goto(`${server.origin}/`);
+    await page.goto(`${suite.lab}/`);
     await page.waitForSelector('html[data-lab-ready]', { state: 'attached' });
     const stored = await page.evaluate(async () => {
       const { crypto, loadEngine } = window.lab;
@@ -288,7 +263,7 @@ describe('vault writes against a failing store', () => {
       return text;
     });
 
-    expect((await startUp(page, server.origin)).prefs).toEqual({ theme: 'dark' });
+    expect((await startUp(page, suite.lab)).prefs).toEqual({ theme: 'dark' });
     const upgraded = await page.evaluate(async () => {
       const handle = await window.lab.store.openStore();
       const get = (key: string) =>
@@ -312,12 +287,12 @@ describe('vault writes against a failing store', () => {
     expect(upgraded).toEqual({ version: 3, current: stored, stamp: null, legacy: 'legacy envelope', saved: 'stored' });
 
     await page.reload();
-    expect((await startUp(page, server.origin)).prefs).toEqual({ theme: 'light' });
+    expect((await startUp(page, suite.lab)).prefs).toEqual({ theme: 'light' });
   });
 
   it('lets a newer database version open and then refuses this window’s writes with a clear message', async () => {
     const page = await newPage();
-    await startUp(page, server.origin);
+    await startUp(page, suite.lab);
     const outcome = await page.evaluate(async () => {
       const newer = await new Promise<string>((resolve) => {
         const request = indexedDB.open('nuvra-todo-v1', window.lab.store.DATABASE_VERSION + 1);
@@ -344,11 +319,10 @@ describe('vault writes against a failing store', () => {
   // with the failure at every request of the protection change: each failure
   // is shown, the switch keeps the mode, and the vault still opens as before.
   it('turns protection on and off all or nothing, with a failure at every request', async () => {
-    const context = await browser.newContext({ viewport: { width: 1100, height: 760 } });
-    contexts.push(context);
+    const context = await suite.context();
     const page = await newPage(context);
     const protection = page.getByRole('switch', { name: 'Password protection' });
-    await page.goto(`${server.origin}/root.html`);
+    await page.goto(`${suite.lab}/root.html`);
     await page.getByRole('heading', { name: 'Settings' }).waitFor();
 
     let failures = 0;

@@ -1,9 +1,9 @@
 // The write path through the real engine, Web Crypto and IndexedDB: the
 // dispatcher submits, the backend prepares, the vault encrypts and stores,
 // and only then does the published state move.
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { labDir, launchChromium, openWatchedPage, serveDist, type StaticServer } from './harness';
+import { beforeEach, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { browserSuite } from './fixture';
 
 declare global {
   interface Window {
@@ -20,23 +20,12 @@ declare global {
 }
 
 describe('write path', () => {
-  let server: StaticServer;
-  let browser: Browser;
-  let context: BrowserContext;
+  const suite = browserSuite();
   let page: Page;
-  let problems: string[];
 
-  beforeAll(async () => {
-    server = await serveDist(labDir);
-    browser = await launchChromium();
-  });
-  afterAll(async () => {
-    await browser?.close();
-    await server?.close();
-  });
   beforeEach(async () => {
-    ({ page, context, problems } = await openWatchedPage(browser));
-    await page.goto(`${server.origin}/`);
+    page = await suite.page();
+    await page.goto(`${suite.lab}/`);
     await page.waitForSelector('html[data-lab-ready]', { state: 'attached' });
     await page.evaluate(async () => {
       const { lifecycle, backend, dispatcher, appState, toasts, UndoStack, store, loadEngine } = window.lab;
@@ -80,10 +69,6 @@ describe('write path', () => {
         undo: () => ui.undo(),
       };
     });
-  });
-  afterEach(async () => {
-    expect(problems).toEqual([]);
-    await context?.close();
   });
 
   const todo = (id: string, title: string) => ({ id, title, facets: { task: { status: 'todo', done: null } } });
