@@ -1,26 +1,11 @@
 // Selection, bulk actions, the "Move to…" menu and dragging todos, in
 // Chromium with real pointer events on an unlocked vault.
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser, Locator, Page } from 'playwright-core';
-import { launchChromium, openWatchedPage, serveDist, type StaticServer, type WatchedPage } from './harness';
+import { describe, expect, it } from 'vitest';
+import type { Locator, Page } from 'playwright-core';
+import { announcement, browserSuite } from './fixture';
 import { dayFrom, projectRecord, seedVault, storedRecords, todoRecord, type SeedTodo } from './todos-page-vault';
 
-let server: StaticServer;
-let browser: Browser;
-let watched: WatchedPage;
-
-beforeAll(async () => {
-  server = await serveDist();
-  browser = await launchChromium();
-});
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
-afterEach(async () => {
-  expect(watched.problems).toEqual([]);
-  await watched.context.close();
-});
+const suite = browserSuite();
 
 const four: SeedTodo[] = [
   { id: 'todo:a1', title: 'Water plants', rank: 'a1' },
@@ -30,9 +15,8 @@ const four: SeedTodo[] = [
 ];
 
 async function openWith(todos: readonly SeedTodo[], extra: Record<string, unknown>[] = [], route = '#/todos'): Promise<Page> {
-  watched = await openWatchedPage(browser);
-  const { page } = watched;
-  await page.goto(`${server.origin}/${route}`);
+  const page = await suite.page();
+  await page.goto(`${suite.app}/${route}`);
   await page.waitForSelector('[data-page="todos"]');
   await seedVault(page, [...todos.map(todoRecord), ...extra]);
   await row(page, todos[0]!.id).waitFor();
@@ -42,7 +26,7 @@ async function openWith(todos: readonly SeedTodo[], extra: Record<string, unknow
 const list = (page: Page) => page.getByRole('treegrid', { name: 'Todos' });
 const row = (page: Page, id: string) => page.locator(`[role="row"][data-todo-id="${id}"]`);
 const card = (page: Page, id: string) => page.locator(`[data-card][data-todo-id="${id}"]`);
-const announced = (page: Page) => page.locator('[data-announcer]').textContent();
+const announced = (page: Page) => announcement(page);
 const ghostLabel = (page: Page) => page.locator('[data-drag-ghost] [data-drag-label]').textContent().catch(() => null);
 const rowIds = (page: Page) => list(page).locator('[role="row"][data-todo-id]').evaluateAll((rows) => rows.map((el) => (el as HTMLElement).dataset.todoId));
 
