@@ -144,9 +144,9 @@ describe('vault lifecycle', () => {
   // still the envelope text, it reopens with what was saved, and a build that
   // asks for version 2 can no longer open the database.
   it('opens a vault stored as envelope text by the earlier build, converts it on the next save, and reopens it', async () => {
-    context = await browser.newContext();
+    context = await suite.context();
     const page = await newPage();
-    await page.goto(`${server.origin}/`);
+    await page.goto(`${suite.lab}/`);
     await page.waitForSelector('html[data-lab-ready]', { state: 'attached' });
     await page.evaluate(async () => {
       const { crypto, loadEngine } = window.lab;
@@ -175,7 +175,7 @@ describe('vault lifecycle', () => {
       engine.dispose();
     });
 
-    expect(await startUp(page, server.origin)).toMatchObject({ hadVault: true, silent: true, protected: false, prefs: { theme: 'dark' } });
+    expect(await startUp(page, suite.lab)).toMatchObject({ hadVault: true, silent: true, protected: false, prefs: { theme: 'dark' } });
     const raw = () =>
       page.evaluate(async () => {
         const { store } = window.lab;
@@ -201,7 +201,7 @@ describe('vault lifecycle', () => {
     expect(backup).toEqual({ keys: ['version', 'app', 'kdf', 'iterations', 'salt', 'iv', 'ciphertext'], prefs: { theme: 'light' } });
 
     await page.reload();
-    expect((await startUp(page, server.origin)).prefs).toEqual({ theme: 'light' });
+    expect((await startUp(page, suite.lab)).prefs).toEqual({ theme: 'light' });
     const older = await page.evaluate(
       () =>
         new Promise<string>((resolve) => {
