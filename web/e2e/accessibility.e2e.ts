@@ -155,7 +155,7 @@ function movingElements(page: Page): Promise<string[]> {
  * every control are read just before each Tab, so "unfocused" is the control's
  * own state a moment earlier.
  */
-async function controlsWithoutFocusRing(page: Page, limit = 80): Promise<{ missing: string[]; tabbed: number }> {
+async function controlsWithoutFocusRing(page: Page, limit = 120): Promise<{ missing: string[]; tabbed: number }> {
   const missing: string[] = [];
   let tabbed = 0;
   for (let step = 0; step < limit; step++) {
@@ -175,6 +175,10 @@ ${RING}
       if (active === null || active === document.body) return { done: false, key: '', missing: null };
 ${RING}
       const key = describe(active) + '#' + Array.prototype.indexOf.call(document.querySelectorAll('*'), active);
+      // Tab also steps through the parts of one control (a date field's day,
+      // month and year); only a return to an earlier control ends the walk.
+      if (key === window.__last) return { done: false, key: '', missing: null };
+      window.__last = key;
       if (window.__seen === undefined) window.__seen = new Set();
       if (window.__seen.has(key)) return { done: true, key, missing: null };
       window.__seen.add(key);
@@ -191,6 +195,7 @@ ${RING}
   }
   await page.evaluate(() => {
     delete (window as unknown as { __seen?: unknown }).__seen;
+    delete (window as unknown as { __last?: unknown }).__last;
     delete (window as unknown as { __rings?: unknown }).__rings;
   });
   return { missing: [...new Set(missing)], tabbed };
@@ -273,7 +278,10 @@ describe('accessibility audit', () => {
     await page.keyboard.press('Shift+ArrowDown');
     const bulkBar = page.getByRole('toolbar', { name: 'Selection' });
     await bulkBar.getByText('2 selected').waitFor();
+    const focusedRow = await page.evaluate(() => (document.activeElement as HTMLElement | null)?.closest<HTMLElement>('[data-todo-id]')?.dataset.todoId);
     found.push(...(await audit(page, theme, 'bulk bar')));
+    // The audit tabbed away; m acts on the focused row, one of the selection.
+    await page.locator(`[role="row"][data-todo-id="${focusedRow}"]`).focus();
     await page.keyboard.press('m');
     const moveMenu = page.getByRole('menu', { name: 'Move 2 todos to…' });
     await moveMenu.waitFor();
