@@ -80,13 +80,7 @@ export function devicePassphrase(): string {
  * keeps (a quarter smaller than Base64 text, and never encoded or decoded on
  * a save or an open). Its text form, `sealedText`, is the envelope text.
  */
-export interface SealedEnvelope {
-  version: 1;
-  app: string;
-  kdf: typeof KDF;
-  iterations: typeof KDF_ITERATIONS;
-  salt: string;
-  iv: string;
+export interface SealedEnvelope extends Omit<Envelope, 'ciphertext'> {
   ciphertext: Uint8Array;
 }
 
