@@ -4,7 +4,7 @@
 import { describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { browserSuite } from './fixture';
-import { manyTodos, projectRecord, seedVault, todoRecord, type SeedTodo } from './todos-page-vault';
+import { dayFrom, manyTodos, projectRecord, seedVault, todoRecord, type SeedTodo } from './todos-page-vault';
 
 const suite = browserSuite();
 
@@ -154,6 +154,41 @@ describe('todos page', () => {
     await list(page).locator('[role="row"][data-todo-id]').filter({ hasText: 'Todo 2999' }).focus();
     for (let i = 0; i < 3; i++) await page.keyboard.press('k');
     expect(await page.evaluate(() => document.activeElement?.textContent?.trim())).toContain('Todo 2996');
+  });
+
+  it('keeps a long list of mixed row heights still after adding at its end', async () => {
+    // Some todos have a deadline, which gives its row a second line: the
+    // drawn window then starts on rows of different heights as it moves.
+    const todos = manyTodos(1000).map((todo, i) => ((i * 7) % 11 < 4 ? { ...todo, deadline: dayFrom(30 + (i % 9)) } : todo));
+    const page = await openWith(todos, '#/todos?g=none');
+    const rows = list(page).locator('[role="row"][data-todo-id]');
+    await rows.first().waitFor();
+    const field = page.getByRole('textbox', { name: 'Add a todo', exact: true });
+    for (let round = 1; round <= 8; round++) {
+      const title = `Added at the end ${round}`;
+      await field.focus();
+      await field.fill(title);
+      await page.keyboard.press('Enter');
+      await expect.poll(() => field.inputValue()).toBe('');
+    }
+    // Once the page has settled, the drawn window is not redrawn again and again.
+    await page.getByRole('button', { name: /^No date 1008/ }).waitFor();
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    const redraws = await page.locator('[data-todo-list]').evaluate(
+      (element) =>
+        new Promise<number>((done) => {
+          let count = 0;
+          const observer = new MutationObserver((records) => {
+            count += records.length;
+          });
+          observer.observe(element, { childList: true, subtree: true });
+          setTimeout(() => {
+            observer.disconnect();
+            done(count);
+          }, 1500);
+        }),
+    );
+    expect(redraws).toBe(0);
   });
 
   it('moves a row among its siblings with the keyboard and keeps the order after a reload', async () => {

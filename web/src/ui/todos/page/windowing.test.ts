@@ -29,6 +29,42 @@ describe('visibleWindow', () => {
   });
 });
 
+describe('visibleWindow with the window drawn last', () => {
+  const input = { heights: uniform(5000), scrollTop: 40000, viewport: 400, overscan: 200 };
+  const fresh = visibleWindow(input);
+
+  it.each([
+    ['a small move is absorbed', 40017, { start: fresh.start, end: fresh.end }],
+    ['a small move back is absorbed', 39983, { start: fresh.start, end: fresh.end }],
+    ['a move past half the overscan redraws', 40150, { start: 998, end: 1019 }],
+    ['a jump redraws', 120000, { start: 2995, end: 3015 }],
+  ])('%s', (_name, scrollTop, expected) => {
+    const window = visibleWindow({ ...input, scrollTop }, undefined, fresh);
+    expect({ start: window.start, end: window.end }).toEqual(expected);
+    expect(window.before).toBe(window.start * 40);
+    expect(window.after).toBe(5000 * 40 - window.end * 40);
+  });
+
+  it('settles when a drawn line moves the scroll position by its misestimate', () => {
+    // Drawing the boundary line scrolls by +17 px and dropping it scrolls back;
+    // recomputed from scratch, each position gives the other window.
+    const positions = [39990, 40007];
+    expect(new Set(positions.map((scrollTop) => visibleWindow({ ...input, scrollTop }).start)).size).toBe(2);
+    let drawn = visibleWindow({ ...input, scrollTop: positions[0]! });
+    const seen = new Set<number>();
+    for (let frame = 1; frame <= 10; frame++) {
+      drawn = visibleWindow({ ...input, scrollTop: positions[frame % 2]! }, undefined, drawn);
+      seen.add(drawn.start);
+    }
+    expect(seen.size).toBe(1);
+  });
+
+  it('recomputes a window that no longer fits the lines', () => {
+    const window = visibleWindow({ ...input, heights: uniform(100), scrollTop: 0 }, undefined, fresh);
+    expect(window).toEqual(visibleWindow({ ...input, heights: uniform(100), scrollTop: 0 }));
+  });
+});
+
 describe('scroll targets', () => {
   const offsets = lineOffsets(uniform(100));
   it.each([

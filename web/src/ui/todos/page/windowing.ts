@@ -42,10 +42,34 @@ function lineAt(offsets: readonly number[], y: number): number {
   return low;
 }
 
-export function visibleWindow(input: WindowInput, offsets: readonly number[] = lineOffsets(input.heights)): Window {
+/**
+ * The lines to render. With `previous`, the window drawn last is kept while it
+ * still covers the viewport with half the overscan to spare on each side: a
+ * line drawn taller or shorter than its estimate moves the scroll position a
+ * little (the browser keeps what is in view in place), and recomputing the
+ * window from that position would drop the line again, move back, and redraw
+ * the two windows in turn for as long as the page stays open.
+ */
+export function visibleWindow(
+  input: WindowInput,
+  offsets: readonly number[] = lineOffsets(input.heights),
+  previous: Pick<Window, 'start' | 'end'> | null = null,
+): Window {
   const count = offsets.length - 1;
   const total = offsets[count]!;
   if (count === 0) return { start: 0, end: 0, before: 0, after: 0, total };
+  if (previous !== null && previous.start < previous.end && previous.end <= count) {
+    const slack = input.overscan / 2;
+    const top = Math.max(0, Math.min(input.scrollTop, total) - slack);
+    const bottom = Math.min(total, Math.max(0, input.scrollTop) + Math.max(0, input.viewport) + slack);
+    const covered = offsets[previous.start]! <= top && offsets[previous.end]! >= bottom;
+    // A window grown far beyond what the viewport needs is recomputed too.
+    const lean = offsets[previous.end]! - offsets[previous.start]! <= Math.max(0, input.viewport) + 3 * input.overscan;
+    if (covered && lean) {
+      const { start, end } = previous;
+      return { start, end, before: offsets[start]!, after: total - offsets[end]!, total };
+    }
+  }
   const top = Math.max(0, Math.min(input.scrollTop, total) - input.overscan);
   const bottom = Math.min(total, Math.max(0, input.scrollTop) + Math.max(0, input.viewport) + input.overscan);
   const start = Math.min(lineAt(offsets, top), count - 1);
