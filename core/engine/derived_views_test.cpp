@@ -2,9 +2,12 @@
 // patched from the previous state's, and a todo's filter facts are kept per
 // record while the settings they are read against change. After every
 // adopted change in a long mixed run, each answer (filtered lists too) must
-// equal the one a fresh engine computes from the same document.
+// equal the one a fresh engine computes from the same document, and a list
+// answer written as what changed since the previous one must stand for it
+// byte for byte.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -55,12 +58,13 @@ std::vector<std::string> filters(const std::string& project) {
           "colour:red;day:none"};
 }
 
-// Every list answer and the counts, as JSON text.
-std::vector<std::string> answers(Engine& engine, const std::vector<std::string>& projects) {
-  std::vector<std::string> out;
+// Every list the test asks for: fixed lists, groupings, a sort, the board,
+// each project, filtered and searched lists.
+std::vector<Json> listQueries(const std::vector<std::string>& projects) {
+  std::vector<Json> out;
   const auto list = [&](Json params) {
     params["today"] = kToday;
-    out.push_back(kernel::toJsonText(engine.call("todos.list", params)));
+    out.push_back(std::move(params));
   };
   for (const char* view : {"all", "inbox", "today", "evening", "upcoming", "someday", "done"}) list({{"view", view}});
   list({{"view", "all"}, {"g", "status"}});
@@ -72,8 +76,88 @@ std::vector<std::string> answers(Engine& engine, const std::vector<std::string>&
   list({{"view", "all"}, {"f", "-tag:family"}, {"q", "a"}});
   list({{"view", "upcoming"}, {"layout", "board"}, {"f", "tag:client"}});
   list({{"view", "project"}, {"key", projects.front()}, {"f", "heading:none"}, {"q", "e"}});
+  return out;
+}
+
+// Every list answer (without its token) and the counts, as JSON text.
+std::vector<std::string> answers(Engine& engine, const std::vector<std::string>& projects) {
+  std::vector<std::string> out;
+  for (const Json& params : listQueries(projects)) {
+    Json answer = engine.call("todos.list", params);
+    answer.erase("answer");
+    out.push_back(kernel::toJsonText(answer));
+  }
   out.push_back(kernel::toJsonText(engine.call("todos.counts", {{"today", kToday}})));
   return out;
+}
+
+// A todos.list answer as the engine wrote it, without its token.
+struct ListText {
+  std::string text;
+  std::uint64_t token = 0;
+};
+
+ListText listText(Engine& engine, const Json& params) {
+  const std::string response =
+      engine.handle(kernel::toJsonText(Json{{"id", 1}, {"method", "todos.list"}, {"params", params}}));
+  const std::string prefix = "{\"id\":1,\"result\":";
+  const std::string mark = ",\"answer\":";
+  const std::size_t at = response.rfind(mark);
+  if (response.rfind(prefix, 0) != 0 || at == std::string::npos) {
+    ADD_FAILURE() << "not a list answer: " << response.substr(0, 300);
+    return {};
+  }
+  ListText out;
+  out.text = response.substr(prefix.size(), at - prefix.size()) + "}";
+  out.token = std::stoull(response.substr(at + mark.size()));
+  return out;
+}
+
+// The whole answer a delta stands for, read against the answer it names:
+// a number is that answer's group, a [start, length] in a group's rows that
+// run of the rows of its group with the same key.
+Json expandDelta(const Json& held, Json delta) {
+  delta.erase("since");
+  for (Json& group : delta["groups"]) {
+    if (group.is_number()) {
+      group = held["groups"].at(group.get<std::size_t>());
+      continue;
+    }
+    const Json* base = nullptr;
+    for (const Json& old : held["groups"]) {
+      if (old["key"] == group["key"]) base = &old;
+    }
+    Json rows = Json::array();
+    for (const Json& row : group["rows"]) {
+      if (!row.is_array()) {
+        rows.push_back(row);
+        continue;
+      }
+      EXPECT_NE(base, nullptr) << "a run in a new group " << group["key"];
+      EXPECT_GE(row.at(1).get<std::size_t>(), 1u) << "an empty run";
+      if (base == nullptr) continue;
+      for (std::size_t i = 0; i < row.at(1).get<std::size_t>(); ++i) {
+        rows.push_back(base->at("rows").at(row.at(0).get<std::size_t>() + i));
+      }
+    }
+    group["rows"] = std::move(rows);
+  }
+  return delta;
+}
+
+// Asks `engine` for `params` since the answer `held`, and requires the delta
+// to stand for `fresh` byte for byte. Answers whether it was a delta.
+bool checkDelta(Engine& engine, const Json& params, const ListText& held, const ListText& fresh,
+                const std::string& where) {
+  Json asked = params;
+  asked["since"] = held.token;
+  const ListText delta = listText(engine, asked);
+  const Json answer = Json::parse(delta.text);
+  const bool isDelta = answer.contains("since");
+  const std::string whole = isDelta ? kernel::toJsonText(expandDelta(Json::parse(held.text), answer)) : delta.text;
+  EXPECT_EQ(whole, fresh.text) << where << " " << kernel::toJsonText(params);
+  EXPECT_NE(delta.token, held.token) << where;
+  return isDelta;
 }
 
 class DerivedViewsTest : public ::testing::Test {
@@ -95,7 +179,8 @@ class DerivedViewsTest : public ::testing::Test {
     Json prepared;
     try {
       prepared = engine_.call("engine.prepare", {{"call", call}, {"nowMs", 1773133200000.0}});
-    } catch (const ops::OpError&) {
+    } catch (const ops::OpError& e) {
+      refusal_ = e.what();
       return false;  // refused: nothing changed
     }
     engine_.call("engine.adopt", Json::object());
@@ -148,6 +233,7 @@ class DerivedViewsTest : public ::testing::Test {
   int tx_ = 0;
   std::string lastTx_;
   std::string organised_;  // the project with the heading
+  std::string refusal_;    // the last refusal's message
 };
 
 TEST_F(DerivedViewsTest, PatchedAnswersEqualFreshOnesAfterEveryChange) {
@@ -160,7 +246,12 @@ TEST_F(DerivedViewsTest, PatchedAnswersEqualFreshOnesAfterEveryChange) {
   projects_.insert(projects_.begin(), organised_);
   answers(engine_, projects_);  // the first state's memos, which later states patch
   int adopted = 0;
+  int deltas = 0;
+  const std::vector<Json> queries = listQueries(projects_);
   for (int step = 0; step < 126; ++step) {
+    // The list the page shows: All every other step, the others in turn.
+    const Json& shown = step % 2 == 0 ? queries.front() : queries[(step / 2) % queries.size()];
+    const ListText before = listText(engine_, shown);
     const std::string id = pick(todos_);
     bool changed = false;
     const int round = step / 18;  // varies what the organising steps set
@@ -210,9 +301,63 @@ TEST_F(DerivedViewsTest, PatchedAnswersEqualFreshOnesAfterEveryChange) {
     Engine fresh;
     fresh.call("engine.open",
                {{"documentText", kernel::toJsonText(engine_.call("engine.snapshot", Json::object()))}});
+    deltas += checkDelta(engine_, shown, before, listText(fresh, shown), "after step " + std::to_string(step));
     ASSERT_EQ(answers(engine_, projects_), answers(fresh, projects_)) << "after step " << step;
   }
   EXPECT_GT(adopted, 70);
+  EXPECT_EQ(deltas, adopted);
+}
+
+// Each kind of change a list shows, on each way of showing a list: the
+// answer after it, written against the one before, stands for the fresh
+// answer. A change of day is another list and is answered whole.
+TEST_F(DerivedViewsTest, DeltasStandForFreshAnswersForEachKindOfChange) {
+  ASSERT_GT(todos_.size(), 30u);
+  organise();
+  if (HasFatalFailure()) return;
+  const std::string base = kernel::toJsonText(engine_.call("engine.snapshot", Json::object()));
+  const std::vector<Json> lists = {
+      {{"view", "all"}, {"today", kToday}},
+      {{"view", "all"}, {"g", "status"}, {"today", kToday}},
+      {{"view", "today"}, {"today", kToday}},
+      {{"view", "upcoming"}, {"layout", "board"}, {"today", kToday}},
+      {{"view", "all"}, {"f", "blocked:no"}, {"today", kToday}},
+      {{"view", "project"}, {"key", organised_}, {"g", "heading"}, {"today", kToday}},
+      {{"view", "all"}, {"g", "none"}, {"q", "e"}, {"today", kToday}}};
+  // organise() made todos_[20] wait for todos_[19] and put todos_[0] under the heading.
+  const std::vector<std::pair<std::string, std::pair<std::string, Json>>> changes = {
+      {"reorder", {"todo.move", {{"id", todos_[3]}, {"rank", "Zz"}}}},
+      {"insert", {"todo.add", {{"id", "item:inserted"}, {"text", "Inserted today"}}}},
+      {"delete", {"delete", {{"id", todos_[7]}}}},
+      {"move between groups", {"todo.move", {{"id", todos_[1]}, {"project", organised_}}}},
+      {"plan into another day", {"todo.plan", {{"id", todos_[2]}, {"day", "2026-03-12"}}}},
+      {"prerequisite finished", {"todo.toggle", {{"id", todos_[19]}}}},
+      {"project renamed", {"page.rename", {{"id", organised_}, {"title", "Renamed project"}, {"addAlias", false}}}},
+      {"heading renamed", {"nuvra.heading", {{"project", organised_}, {"id", "h1"}, {"title", "Later"}}}}};
+  for (const auto& [name, change] : changes) {
+    for (const Json& params : lists) {
+      engine_.call("engine.open", {{"documentText", base}});
+      const ListText before = listText(engine_, params);
+      ASSERT_TRUE(run(change.first, change.second)) << name << ": " << refusal_;
+      Engine fresh;
+      fresh.call("engine.open",
+                 {{"documentText", kernel::toJsonText(engine_.call("engine.snapshot", Json::object()))}});
+      EXPECT_TRUE(checkDelta(engine_, params, before, listText(fresh, params), name)) << kernel::toJsonText(params);
+    }
+  }
+  // The next day: another list, answered whole, and right.
+  engine_.call("engine.open", {{"documentText", base}});
+  const Json today = {{"view", "today"}, {"today", kToday}};
+  const ListText before = listText(engine_, today);
+  Json tomorrow = today;
+  tomorrow["today"] = "2026-03-11";
+  Engine fresh;
+  fresh.call("engine.open", {{"documentText", base}});
+  Json asked = tomorrow;
+  asked["since"] = before.token;
+  const ListText next = listText(engine_, asked);
+  EXPECT_EQ(next.text, listText(fresh, tomorrow).text);
+  EXPECT_FALSE(Json::parse(next.text).contains("since"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -210,6 +211,28 @@ void listAfterChange(benchmark::State& state, Bench& bench, const Json& params) 
       [] {});
 }
 
+// As the page asks after a change: since the answer it holds, so the
+// answer carries only what changed. Counts the answer's bytes.
+void listSinceAfterChange(benchmark::State& state, Bench& bench, const Json& params) {
+  const auto tokenOf = [](const std::string& response) {
+    const std::size_t at = response.rfind(",\"answer\":");
+    return std::stoull(response.substr(at + 10));
+  };
+  std::uint64_t held = tokenOf(bench.call("todos.list", params));
+  std::size_t bytes = 0;
+  around(
+      state, [&] { return bench.change(); },
+      [&](const std::string&) {
+        Json asked = params;
+        asked["since"] = held;
+        const std::string response = bench.call("todos.list", asked);
+        held = tokenOf(response);
+        bytes = response.size();
+      },
+      [] {});
+  state.counters["answer_bytes"] = static_cast<double>(bytes);
+}
+
 void cached(benchmark::State& state, Bench& bench, const std::string& method, const Json& params) {
   bench.call(method, params);
   for (auto _ : state) benchmark::DoNotOptimize(bench.call(method, params));
@@ -300,6 +323,8 @@ const std::vector<std::pair<std::string, Case>>& cases() {
        [](benchmark::State& state, Bench& bench) { cached(state, bench, "todos.list", {{"view", "upcoming"}, {"today", kToday}}); }},
       {"todos.list all, after a change",
        [](benchmark::State& state, Bench& bench) { listAfterChange(state, bench, {{"view", "all"}, {"today", kToday}}); }},
+      {"todos.list all, after a change, since the last answer",
+       [](benchmark::State& state, Bench& bench) { listSinceAfterChange(state, bench, {{"view", "all"}, {"today", kToday}}); }},
       {"todos.list all, cached",
        [](benchmark::State& state, Bench& bench) { cached(state, bench, "todos.list", {{"view", "all"}, {"today", kToday}}); }},
       {"todos.list all filtered, after a change",

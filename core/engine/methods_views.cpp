@@ -1,6 +1,7 @@
 // Methods that read the todo lists of the open vault: one list with its
 // groups, rows, add defaults and empty text, and the counts of every list.
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 #include <unordered_set>
 
 #include "core/engine/engine.h"
+#include "core/engine/list_answer.h"
 #include "core/engine/method_modules.h"
 #include "core/engine/params.h"
 #include "core/kernel/json_text.h"
@@ -59,31 +61,27 @@ Json headerJson(const todos::ListHeader& header, const todos::ListRef& list) {
   return out;
 }
 
-// The text of a todo's view; rows outside the todo index are written afresh.
-void appendRowText(std::string& out, const todos::TodoFacts& row) {
-  if (row.info != nullptr) {
-    out += row.info->viewText();
-  } else {
-    out += kernel::toJsonText(*row.view);
-  }
-}
-
-// {key, label, drop, count, warning?, color?, route?, rows}, with the rows
-// copied from the texts cached per todo.
-void appendGroupText(std::string& out, const todos::ListGroup& group) {
+// {key, label, drop, count, warning?, color?, route?, rows}: the head is
+// written here, the rows are the texts cached per todo (rows outside the
+// todo index are written afresh and kept by the answer).
+void addGroup(ListAnswer& answer, const todos::ListGroup& group) {
   Json head = {{"key", group.key}, {"label", group.label}, {"drop", group.drop}, {"count", group.rows.size()}};
   if (group.warning) head["warning"] = true;
   if (!group.color.empty()) head["color"] = group.color;
   if (!group.route.empty()) head["route"] = group.route;
-  std::string text = kernel::toJsonText(head);
-  text.pop_back();  // the closing brace: the rows follow
-  out += text;
-  out += ",\"rows\":[";
-  for (std::size_t i = 0; i < group.rows.size(); ++i) {
-    if (i > 0) out += ',';
-    appendRowText(out, *group.rows[i]);
+  AnswerGroup& placed = answer.groups.emplace_back();
+  placed.key = group.key;
+  placed.head = kernel::toJsonText(head);
+  placed.head.pop_back();  // the closing brace: the rows follow
+  placed.head += ",\"rows\":[";
+  placed.rows.reserve(group.rows.size());
+  for (const todos::TodoFacts* row : group.rows) {
+    if (row->info != nullptr) {
+      placed.rows.push_back({row->info, row->id, row->info->viewText()});
+    } else {
+      placed.rows.push_back({nullptr, row->id, answer.owned.emplace_back(kernel::toJsonText(*row->view))});
+    }
   }
-  out += "]}";
 }
 
 Json countedJson(const todos::ListHeader& header, const todos::ListCount& count) {
@@ -217,20 +215,65 @@ FilteredList filterList(const kernel::State& state, const todos::ListView& list,
   return out;
 }
 
-std::string writeList(Engine& engine, const Json& params);
+ListAnswer writeList(Engine& engine, const Json& params);
 
-// The answer of todos.list as JSON text. It depends on the state, the
-// parameters and the stored group modes, and is cached per state for them.
-std::shared_ptr<const std::string> listText(Engine& engine, const Json& params) {
-  VaultSession& session = engine.session();
-  const auto modes = session.prefs().find("todos.group");
-  const std::string key = "engine:todos.list|" + kernel::toJsonText(params) + "|" +
-                          (modes == session.prefs().end() ? std::string() : kernel::toJsonText(*modes));
-  return session.state()->memo<std::shared_ptr<const std::string>>(
-      key, [&] { return std::make_shared<const std::string>(writeList(engine, params)); });
+// Tokens name answers across every engine of the process, so a token never
+// names two answers, even across a lock and a reopen.
+std::atomic<std::uint64_t> answerCount{0};
+
+// The last list answer given, against which the next may be written.
+struct HeldList {
+  std::uint64_t token = 0;
+  std::string key;  // the answer's memo key: parameters and stored group modes
+  kernel::StatePtr state;  // keeps alive what the answer's rows point into
+  std::shared_ptr<const ListAnswer> answer;
+};
+
+constexpr const char* kHeldList = "todos.list";
+
+// The token of the answer the caller holds, when it names one.
+std::optional<std::uint64_t> sinceToken(const Json& params) {
+  const auto since = params.find("since");
+  if (since == params.end() || since->is_null()) return std::nullopt;
+  if (!since->is_number_unsigned()) ops::invalid("Parameter since must be the token of an earlier answer", "since");
+  return since->get<std::uint64_t>();
 }
 
-std::string writeList(Engine& engine, const Json& params) {
+// The answer of todos.list as JSON text. It depends on the state, the
+// parameters and the stored group modes, and is written once per state for
+// them. It ends with its token, `answer`. Asked with `since`, the token of the
+// last answer given, for the same list, it carries `since` and writes what
+// the caller already holds by reference (list_answer.h); else it is whole.
+std::shared_ptr<const std::string> listText(Engine& engine, const Json& params) {
+  VaultSession& session = engine.session();
+  const std::optional<std::uint64_t> since = sinceToken(params);
+  Json listParams = params;
+  listParams.erase("since");
+  const auto modes = session.prefs().find("todos.group");
+  const std::string key = "engine:todos.list|" + kernel::toJsonText(listParams) + "|" +
+                          (modes == session.prefs().end() ? std::string() : kernel::toJsonText(*modes));
+  const kernel::StatePtr& state = session.state();
+  const std::shared_ptr<const ListAnswer> answer = state->memo<std::shared_ptr<const ListAnswer>>(
+      key, [&] { return std::make_shared<const ListAnswer>(writeList(engine, listParams)); });
+
+  const std::uint64_t token = ++answerCount;
+  std::shared_ptr<void>& slot = session.kept(kHeldList);
+  const auto* held = static_cast<const HeldList*>(slot.get());
+  auto text = std::make_shared<std::string>();
+  if (since && held != nullptr && held->token == *since && held->key == key) {
+    *text = writeListDelta(*held->answer, *answer);
+    *text += ",\"since\":" + std::to_string(*since);
+  } else {
+    const std::string& whole = answer->text();
+    text->reserve(whole.size() + 32);
+    *text = whole;
+  }
+  *text += ",\"answer\":" + std::to_string(token) + "}";
+  slot = std::make_shared<HeldList>(HeldList{token, key, state, answer});
+  return text;
+}
+
+ListAnswer writeList(Engine& engine, const Json& params) {
   const std::string today = requireDay(params, "today");
   const std::string view = requireString(params, "view");
   const std::string key = optionalString(params, "key").value_or("");
@@ -281,23 +324,24 @@ std::string writeList(Engine& engine, const Json& params) {
   if (!empty.route.empty()) emptyJson["route"] = empty.route;
   last["empty"] = std::move(emptyJson);
 
-  std::string text = kernel::toJsonText(out);
-  text.pop_back();
-  text += ",\"groups\":[";
-  for (std::size_t i = 0; i < shown.groups.size(); ++i) {
-    if (i > 0) text += ',';
-    appendGroupText(text, shown.groups[i]);
-  }
-  text += "],";
+  ListAnswer answer;
+  answer.head = kernel::toJsonText(out);
+  answer.head.pop_back();
+  answer.head += ",\"groups\":[";
+  answer.groups.reserve(shown.groups.size());
+  for (const todos::ListGroup& group : shown.groups) addGroup(answer, group);
+  std::string& tail = answer.tail;
+  tail = "],";
   const std::string afterText = kernel::toJsonText(after);
-  text += std::string_view(afterText).substr(1, afterText.size() - 2);
+  tail += std::string_view(afterText).substr(1, afterText.size() - 2);
   if (!search.empty()) {
-    text += ",\"matches\":";
-    text += filtered.matches;
+    tail += ",\"matches\":";
+    tail += filtered.matches;
   }
-  text += ',';
-  text += std::string_view(kernel::toJsonText(last)).substr(1);
-  return text;
+  tail += ',';
+  const std::string lastText = kernel::toJsonText(last);
+  tail += std::string_view(lastText).substr(1, lastText.size() - 2);
+  return answer;
 }
 
 Json countsJson(Engine& engine, const Json& params) {

@@ -301,5 +301,109 @@ TEST_F(ViewsMethods, FilterWriteAndFields) {
   EXPECT_EQ(fields[2]["options"][2]["hint"], "9.\xE2\x80\x93" "15. 3.");
 }
 
+// What the engine wrote for a todos.list request: the answer as JSON.
+class ListDeltas : public ViewsMethods {
+ protected:
+  Json list(Json params) {
+    params["today"] = params.value("today", "2026-03-10");
+    return result("todos.list", params);
+  }
+  void change(const std::string& op, const Json& args) {
+    const Json prepared = result("engine.prepare", {{"call", {{"opId", "t-" + std::to_string(tx_++)}, {"op", op}, {"args", args},
+                                                             {"at", "2026-03-10T09:00:00"},
+                                                             {"actor", {{"who", "mervo"}, {"device", "mac"}}}}},
+                                                    {"nowMs", 1773133200000.0}});
+    ASSERT_TRUE(prepared.value("changed", false)) << prepared.dump();
+    result("engine.adopt", Json::object());
+  }
+  int tx_ = 0;
+};
+
+TEST_F(ListDeltas, EveryAnswerHasItsOwnToken) {
+  open();
+  const Json first = list({{"view", "all"}});
+  const Json again = list({{"view", "all"}});
+  ASSERT_TRUE(first["answer"].is_number_unsigned());
+  EXPECT_GT(again["answer"].get<std::uint64_t>(), first["answer"].get<std::uint64_t>());
+  EXPECT_FALSE(first.contains("since"));
+  // The whole answer is the list with its token last.
+  Json bare = again;
+  bare.erase("answer");
+  Json firstBare = first;
+  firstBare.erase("answer");
+  EXPECT_EQ(bare, firstBare);
+}
+
+TEST_F(ListDeltas, TheSameStateNamesEveryGroup) {
+  open();
+  const Json first = list({{"view", "all"}, {"g", "none"}});
+  const Json same = list({{"view", "all"}, {"g", "none"}, {"since", first["answer"]}});
+  EXPECT_EQ(same["since"], first["answer"]);
+  EXPECT_EQ(same["groups"], Json::array({0}));
+  EXPECT_EQ(same["count"], first["count"]);
+}
+
+TEST_F(ListDeltas, AChangedRowIsWrittenAndTheRestAreRuns) {
+  open();
+  const Json first = list({{"view", "all"}, {"g", "none"}});
+  change("todo.edit", {{"id", "item:eve"}, {"text", "Call Ana back"}});
+  const Json next = list({{"view", "all"}, {"g", "none"}, {"since", first["answer"]}});
+  ASSERT_EQ(next["groups"].size(), 1u);
+  const Json& rows = next["groups"][0]["rows"];
+  ASSERT_EQ(rows.size(), 3u) << rows.dump();
+  EXPECT_EQ(rows[0], Json::parse("[0,1]"));
+  EXPECT_EQ(rows[1]["text"], "Call Ana back");
+  EXPECT_EQ(rows[2], Json::parse("[2,2]"));
+}
+
+TEST_F(ListDeltas, AnythingButTheLastAnswerForTheSameListIsAnsweredWhole) {
+  open({{"todos.group", {{"all", "status"}}}});
+  const auto whole = [](const Json& answer) { return !answer.contains("since") && answer["groups"].size() > 0 && answer["groups"][0].is_object(); };
+  const Json first = list({{"view", "all"}});
+  const Json other = list({{"view", "today"}});
+  // A token older than the last answer given.
+  EXPECT_TRUE(whole(list({{"view", "all"}, {"since", first["answer"]}})));
+  // A token the engine never gave.
+  EXPECT_TRUE(whole(list({{"view", "today"}, {"since", other["answer"].get<std::uint64_t>() + 1000}})));
+  // Each parameter, and the stored group mode, makes another list.
+  const std::vector<Json> variants = {
+      {{"view", "all"}, {"today", "2026-03-11"}}, {{"view", "inbox"}}, {{"view", "all"}, {"g", "none"}},
+      {{"view", "all"}, {"s", "title"}},         {{"view", "all"}, {"layout", "board"}},
+      {{"view", "all"}, {"f", "status:todo"}},   {{"view", "all"}, {"q", "a"}},
+      {{"view", "all"}, {"todo", "late"}}};
+  for (const Json& variant : variants) {
+    const Json held = list({{"view", "all"}});
+    Json asked = variant;
+    asked["since"] = held["answer"];
+    EXPECT_TRUE(whole(list(asked))) << variant.dump();
+  }
+  const Json held = list({{"view", "all"}});
+  result("engine.preparePrefs", {{"prefs", {{"todos.group", {{"all", "project"}}}}}});
+  result("engine.adopt", Json::object());
+  const Json regrouped = list({{"view", "all"}, {"since", held["answer"]}});
+  EXPECT_TRUE(whole(regrouped));
+  EXPECT_EQ(regrouped["group"], "project");
+}
+
+TEST_F(ListDeltas, AReopenedVaultAnswersWhole) {
+  open();
+  const Json held = list({{"view", "all"}});
+  result("engine.close", Json::object());
+  EXPECT_EQ(call("todos.list", {{"view", "all"}, {"today", "2026-03-10"}, {"since", held["answer"]}})["error"]["code"], "locked");
+  open();
+  const Json reopened = list({{"view", "all"}, {"since", held["answer"]}});
+  EXPECT_FALSE(reopened.contains("since"));
+  EXPECT_TRUE(reopened["groups"][0].is_object());
+}
+
+TEST_F(ListDeltas, ATokenIsANumber) {
+  open();
+  for (const Json& since : {Json("1"), Json(-1), Json(1.5), Json::array()}) {
+    const Json response = call("todos.list", {{"view", "all"}, {"today", "2026-03-10"}, {"since", since}});
+    EXPECT_EQ(response["error"]["field"], "since") << since.dump();
+  }
+  EXPECT_FALSE(list({{"view", "all"}, {"since", nullptr}}).contains("since"));
+}
+
 }  // namespace
 }  // namespace nuvra::engine

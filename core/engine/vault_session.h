@@ -68,6 +68,9 @@ class VaultSession {
   // The saved document as JSON.
   Json snapshot() const;
   const Json& prefs() const { return saved_.prefs; }
+  // What a method keeps between its calls on this vault (the last list
+  // answer, which the next may refer to), by name; it goes with the session.
+  std::shared_ptr<void>& kept(const std::string& name) { return kept_[name]; }
 
  private:
   // A document as stored: the records and bodies are those of `state`, in
@@ -114,6 +117,7 @@ class VaultSession {
     std::string text;
   };
   mutable std::unordered_map<const kernel::BodyEntry*, CachedBody> bodyCache_;
+  std::map<std::string, std::shared_ptr<void>> kept_;
 };
 
 }  // namespace nuvra::engine

@@ -113,6 +113,11 @@ async function measureSize(size) {
     call('todos.list', { view, today });
     repeat(`todos.list ${view}, cached`, rounds, null, () => call('todos.list', { view, today }));
   }
+  // As the page asks after a change: since the answer it holds.
+  let held = call('todos.list', { view: 'all', today }).answer;
+  repeat('todos.list all, after a change, since the last answer', rounds, () => change(), () => {
+    held = call('todos.list', { view: 'all', today, since: held }).answer;
+  });
   const f = '-status:waiting;day:..this-month,none;-tag:errand';
   repeat('todos.list all filtered, after a change', rounds, () => change(), () => call('todos.list', { view: 'all', today, f }));
   repeat('todos.list all filtered and searched, after a change', rounds, () => change(), () => call('todos.list', { view: 'all', today, f, q: 'call' }));

@@ -13,6 +13,9 @@
 //     document, after the next animation frame. The change runs the save path
 //     first (the page adopts a state only once it is stored), then the list
 //     is read again and redrawn;
+//     the same change is also timed from the state the page adopted (its
+//     yoxa:state-published mark) to the row changed in the document and to
+//     the task after the next frame;
 //   - peak memory: the largest resident set (VmHWM) of the content process.
 // Writes build/bench/page-engines.json rows {case, size, engine, median_ms,
 // p10_ms, p90_ms, peak_mb}. Needs a display for the desktop program (make
@@ -126,6 +129,8 @@ async function openToFirstRow(target: AppTarget): Promise<number> {
 
 const quickAdd = { role: 'textbox', name: 'Add a todo', exact: true } as const;
 const LIST_CASE = 'page: todos.list after a change, to the row redrawn (d on a row)';
+const ADOPTED_CASE = 'page: adopted state to the row redrawn (d on a row)';
+const CHANGED_CASE = 'page: adopted state to the row changed in the document (d on a row)';
 
 async function measureEngine(engine: Engine, size: number, documentText: string): Promise<Row[]> {
   const target = await startTarget(engine, { route: '#/todos?g=none' });
@@ -204,7 +209,7 @@ async function measureEngine(engine: Engine, size: number, documentText: string)
     // One change to the visible list: the row's key event, then a mutation
     // observer notes when that row changed (its check state, or the row gone),
     // and the time is taken after the next frame.
-    const changes = await phase(LIST_CASE, () => target.evaluate<number[]>(
+    const changes = await phase(LIST_CASE, () => target.evaluate<{ total: number; adopted: number | null; changed: number | null }[]>(
       `return (async (count, rowSelector) => {
         const frame = () => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
         const checked = (row) => row.querySelector('[aria-checked]')?.getAttribute('aria-checked') ?? null;
@@ -220,6 +225,9 @@ async function measureEngine(engine: Engine, size: number, documentText: string)
             const now = document.querySelector(rowSelector + '[data-todo-id="' + CSS.escape(id) + '"]');
             return now === null || checked(now) !== before;
           };
+          // The page marks each state it adopts (yoxa:state-published).
+          performance.clearMarks('yoxa:state-published');
+          let changedAt = 0;
           const redrawn = new Promise((done, fail) => {
             const timer = setTimeout(() => {
               observer.disconnect();
@@ -227,6 +235,7 @@ async function measureEngine(engine: Engine, size: number, documentText: string)
             }, 60000);
             const observer = new MutationObserver(() => {
               if (!changed()) return;
+              changedAt = performance.now();
               observer.disconnect();
               clearTimeout(timer);
               frame().then(done);
@@ -236,7 +245,13 @@ async function measureEngine(engine: Engine, size: number, documentText: string)
           const start = performance.now();
           row.dispatchEvent(new KeyboardEvent('keydown', { key: 'd', bubbles: true, cancelable: true }));
           await redrawn;
-          times.push(performance.now() - start);
+          const end = performance.now();
+          const adopted = performance.getEntriesByName('yoxa:state-published', 'mark').at(-1)?.startTime ?? null;
+          times.push({
+            total: end - start,
+            adopted: adopted === null ? null : end - adopted,
+            changed: adopted === null ? null : changedAt - adopted,
+          });
           // Let the page finish what followed the change (toast, focus) before the next one.
           await frame();
         }
@@ -247,7 +262,15 @@ async function measureEngine(engine: Engine, size: number, documentText: string)
     ));
     if (saved !== null) rows.push(summary('page: save path end to end (quick add)', size, engine, saved));
     if (keys !== null) rows.push(summary('page: quick-add keystroke to paint', size, engine, keys));
-    if (changes !== null) rows.push(summary(LIST_CASE, size, engine, changes));
+    if (changes !== null) {
+      rows.push(summary(LIST_CASE, size, engine, changes.map((change) => change.total)));
+      // From the adopted state (the page's mark) to the row changed in the
+      // document, and to the task after the next frame.
+      const adopted = changes.flatMap((change) => (change.adopted === null ? [] : [change.adopted]));
+      const changed = changes.flatMap((change) => (change.changed === null ? [] : [change.changed]));
+      if (adopted.length > 0) rows.push(summary(ADOPTED_CASE, size, engine, adopted));
+      if (changed.length > 0) rows.push(summary(CHANGED_CASE, size, engine, changed));
+    }
     return [...rows, ...failures];
   } finally {
     await target.close();

@@ -28,8 +28,14 @@ export const appState = observable<AppState>({
 export function publishState(next: StateHandle): void {
   const held = appState.get();
   if (held.state !== null && held.state.serial === next.serial) return;
+  // When views start to follow it, for page benchmarks; one mark is kept.
+  globalThis.performance?.clearMarks?.(STATE_MARK);
+  globalThis.performance?.mark?.(STATE_MARK);
   appState.set({ ...held, state: next, version: held.version + 1 });
 }
+
+/** The performance mark of the last published state. */
+export const STATE_MARK = 'yoxa:state-published';
 
 export function markReady(): void {
   appState.update((held) => (held.ready ? held : { ...held, ready: true }));

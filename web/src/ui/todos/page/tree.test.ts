@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { ListGroup, TodoItem } from './list-types';
-import { ancestorsIn, flatOrder, flattenTree, focusRow, listLines, shownOrder } from './tree';
+import { ancestorsIn, flatOrder, flattenTree, focusRow, LineCache, listLines, shownOrder } from './tree';
 
 const todo = (id: string, parentTask?: string): TodoItem => ({ id, text: id, ...(parentTask && { parentTask }) });
 
@@ -59,5 +59,36 @@ describe('orders', () => {
     const rows = [todo('a'), todo('b', 'a'), todo('c', 'b'), todo('x', 'outside')];
     expect(ancestorsIn(rows, 'c')).toEqual(['b', 'a']);
     expect(ancestorsIn(rows, 'x')).toEqual([]);
+  });
+});
+
+describe('LineCache', () => {
+  const none = { groupCollapsed: () => false, branchCollapsed: () => false };
+
+  it('keeps the lines of a group object it has seen and flattens only new groups', () => {
+    const cache = new LineCache();
+    const one = group('one', [todo('a'), todo('b', 'a')]);
+    const two = group('two', [todo('c')]);
+    const first = cache.lines([one, two], none, null);
+    expect(first).toEqual(listLines([one, two], none));
+    const changed = group('two', [todo('c'), todo('d')]);
+    const second = cache.lines([one, changed], none, null);
+    expect(second).toEqual(listLines([one, changed], none));
+    expect(second[0]).toBe(first[0]);
+    expect(second[1]).toBe(first[1]);
+    expect(second[3]).not.toBe(first[3]);
+  });
+
+  it.each([
+    ['another place', (one: ListGroup, two: ListGroup) => [two, one], null, none],
+    ['other collapsed branches', (one: ListGroup, two: ListGroup) => [one, two], {}, { ...none, branchCollapsed: (id: string) => id === 'a' }],
+    ['the group collapsed', (one: ListGroup, two: ListGroup) => [one, two], null, { ...none, groupCollapsed: (entry: ListGroup) => entry.key === 'one' }],
+  ] as const)('flattens a group again at %s', (_name, order, collapsed, options) => {
+    const cache = new LineCache();
+    const one = group('one', [todo('a'), todo('b', 'a')]);
+    const two = group('two', [todo('c')]);
+    cache.lines([one, two], none, null);
+    const groups = order(one, two);
+    expect(cache.lines(groups, options, collapsed)).toEqual(listLines(groups, options));
   });
 });

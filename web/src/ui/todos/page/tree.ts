@@ -66,18 +66,47 @@ export interface LineOptions {
   readonly branchCollapsed: (id: string) => boolean;
 }
 
+function groupLines(group: ListGroup, groupIndex: number, expanded: boolean, branchCollapsed: (id: string) => boolean): Line[] {
+  const lines: Line[] = [{ kind: 'header', group, groupIndex, expanded }];
+  if (!expanded) return lines;
+  for (const entry of flattenTree(group.rows, branchCollapsed)) lines.push({ kind: 'row', group, groupIndex, ...entry });
+  return lines;
+}
+
 /** Every line of the list, in visual order. */
 export function listLines(groups: readonly ListGroup[], options: LineOptions): Line[] {
   const lines: Line[] = [];
   groups.forEach((group, groupIndex) => {
-    const expanded = !options.groupCollapsed(group);
-    lines.push({ kind: 'header', group, groupIndex, expanded });
-    if (!expanded) return;
-    for (const entry of flattenTree(group.rows, options.branchCollapsed)) {
-      lines.push({ kind: 'row', group, groupIndex, ...entry });
-    }
+    for (const line of groupLines(group, groupIndex, !options.groupCollapsed(group), options.branchCollapsed)) lines.push(line);
   });
   return lines;
+}
+
+/**
+ * listLines that keeps each group's lines while the group is the same object
+ * at the same place, equally expanded, under the same collapsed branches
+ * (`collapsed`, replaced whenever a branch opens or closes): after a change
+ * only the groups that changed are flattened again.
+ */
+export class LineCache {
+  #held = new WeakMap<ListGroup, { groupIndex: number; expanded: boolean; collapsed: unknown; lines: Line[] }>();
+
+  lines(groups: readonly ListGroup[], options: LineOptions, collapsed: unknown): Line[] {
+    const out: Line[] = [];
+    groups.forEach((group, groupIndex) => {
+      const expanded = !options.groupCollapsed(group);
+      const held = this.#held.get(group);
+      let lines: Line[];
+      if (held !== undefined && held.groupIndex === groupIndex && held.expanded === expanded && held.collapsed === collapsed) {
+        lines = held.lines;
+      } else {
+        lines = groupLines(group, groupIndex, expanded, options.branchCollapsed);
+        this.#held.set(group, { groupIndex, expanded, collapsed, lines });
+      }
+      for (const line of lines) out.push(line);
+    });
+    return out;
+  }
 }
 
 /** The ids of everything rendered, group by group, each flattened whether collapsed or not. */
