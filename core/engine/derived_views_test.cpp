@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -82,12 +83,20 @@ std::vector<Json> listQueries(const std::vector<std::string>& projects) {
 // Every list answer (without its token) and the counts, as JSON text.
 std::vector<std::string> answers(Engine& engine, const std::vector<std::string>& projects) {
   std::vector<std::string> out;
+  std::set<std::string> shown;  // every todo some list shows
   for (const Json& params : listQueries(projects)) {
     Json answer = engine.call("todos.list", params);
     answer.erase("answer");
+    for (const Json& group : answer["groups"]) {
+      for (const Json& row : group["rows"]) shown.insert(row["id"].get<std::string>());
+    }
     out.push_back(kernel::toJsonText(answer));
   }
   out.push_back(kernel::toJsonText(engine.call("todos.counts", {{"today", kToday}})));
+  // The row facts (subtask counts, parent, blocked, context) of each of them.
+  Json ids = Json::array();
+  for (const std::string& id : shown) ids.push_back(id);
+  out.push_back(kernel::toJsonText(engine.call("todos.rowFacts", {{"ids", ids}, {"today", kToday}, {"now", "2026-03-10T09:00:00"}})));
   return out;
 }
 

@@ -343,6 +343,22 @@ const std::vector<std::pair<std::string, Case>>& cases() {
        [](benchmark::State& state, Bench& bench) { coreList(state, bench, todos::ListKind::kAll, todos::GroupMode::kProject, true); }},
       {"list view all (core), cached",
        [](benchmark::State& state, Bench& bench) { coreList(state, bench, todos::ListKind::kAll, todos::GroupMode::kProject, false); }},
+      {"todos.rowFacts of 30 drawn rows, after a change",
+       [](benchmark::State& state, Bench& bench) {
+         // The rows a list window draws: the first 30 of All.
+         const Json list = Json::parse(bench.call("todos.list", {{"view", "all"}, {"today", kToday}}));
+         Json ids = Json::array();
+         for (const Json& group : list["result"]["groups"]) {
+           for (const Json& row : group["rows"]) {
+             if (ids.size() < 30) ids.push_back(row["id"]);
+           }
+         }
+         const Json params = {{"ids", ids}, {"today", kToday}, {"now", kAt}};
+         bench.call("todos.rowFacts", params);
+         around(
+             state, [&] { return bench.change(); },
+             [&](const std::string&) { benchmark::DoNotOptimize(bench.call("todos.rowFacts", params)); }, [] {});
+       }},
       {"todos.counts, after a change",
        [](benchmark::State& state, Bench& bench) {
          bench.call("todos.counts", {{"today", kToday}});

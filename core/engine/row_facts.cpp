@@ -23,19 +23,37 @@ struct SubtaskCount {
 
 using SubtaskCounts = std::unordered_map<std::string, SubtaskCount>;
 
-// Direct subtasks of every parent that are not archived, counted once per state.
+// Adds `sign` times the todo `view`'s part to the count of its parent.
+void countSubtask(SubtaskCounts& counts, const todos::TodoView& view, int sign) {
+  if (view.value("archived", Json()).is_boolean() && view["archived"].get<bool>()) return;
+  const std::string parent = kernel::stringField(view, "parentTask");
+  if (parent.empty()) return;
+  SubtaskCount& count = counts[parent];
+  count.total += sign;
+  if (!kernel::stringField(view, "done").empty()) count.done += sign;
+  if (count.total == 0) counts.erase(parent);
+}
+
+void countRecord(SubtaskCounts& counts, const kernel::RecordPtr& record, int sign) {
+  if (record && todos::isTodoRecord(record.get())) countSubtask(counts, *todos::cachedTodoView(record), sign);
+}
+
+// Direct subtasks of every parent that are not archived, counted once per
+// state; after a change, the counts of the state before are corrected for
+// the records that changed instead of counting every todo again.
 const SubtaskCounts& subtaskCounts(const kernel::State& state) {
-  return state.memo<SubtaskCounts>("engine:rowSubtasks", [&state] {
-    SubtaskCounts counts;
-    for (const todos::TodoViewPtr& shared : todos::allTodoViews(state)) {
-      const todos::TodoView& view = *shared;
-      if (view.value("archived", Json()).is_boolean() && view["archived"].get<bool>()) continue;
-      const std::string parent = kernel::stringField(view, "parentTask");
-      if (parent.empty()) continue;
-      SubtaskCount& count = counts[parent];
-      ++count.total;
-      if (!kernel::stringField(view, "done").empty()) ++count.done;
+  static const std::string key = "engine:rowSubtasks";
+  return state.memo<SubtaskCounts>(key, [&state] {
+    if (const SubtaskCounts* before = state.parentMemo<SubtaskCounts>(key)) {
+      SubtaskCounts counts = *before;
+      for (const kernel::RecordDelta& delta : state.recordDeltas()) {
+        countRecord(counts, delta.before, -1);
+        countRecord(counts, delta.after, 1);
+      }
+      return counts;
     }
+    SubtaskCounts counts;
+    for (const todos::TodoViewPtr& shared : todos::allTodoViews(state)) countSubtask(counts, *shared, 1);
     return counts;
   });
 }
