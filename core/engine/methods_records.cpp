@@ -1,6 +1,7 @@
 // Methods the relation picker reads: records found by a typed name, and the
 // titles and kinds of records it already knows by identifier (recent ones);
-// and what the command palette finds by a typed text.
+// what the command palette finds by a typed text; and the catalog the
+// navigation and tab captions read (projects, places, todo completion).
 #include <string>
 #include <vector>
 
@@ -41,6 +42,26 @@ std::string kindOf(const Json& record) {
 }  // namespace
 
 void registerRecordsMethods(MethodTable& table) {
+  // Projects and places as stored, and whether each todo is done, without
+  // the rest of the document: the shell reads this on every new state.
+  table.add("todos.catalog", [](Engine& engine, const Json&) -> Json {
+    Json recs = Json::array();
+    // Pairs [id, done]: an ordered JSON object would search its keys on every insertion.
+    Json done = Json::array();
+    engine.session().state()->recs().forEach([&](const std::string& id, const kernel::RecordPtr& record) {
+      const std::string type = kernel::stringField(*record, "type");
+      if (type == "project" || type == "place") {
+        recs.push_back(*record);
+        return;
+      }
+      const auto task = record->find("task");
+      if (task == record->end() || !task->is_object()) return;
+      const auto mark = task->find("done");
+      done.push_back(
+          Json::array({id, mark != task->end() && mark->is_string() && !mark->get_ref<const std::string&>().empty()}));
+    });
+    return Json{{"recs", std::move(recs)}, {"todos", std::move(done)}};
+  });
   table.add("records.search", [](Engine& engine, const Json& params) -> Json {
     todos::RecordSearch search;
     search.query = requireString(params, "query");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <tuple>
 
@@ -58,6 +59,41 @@ TEST_F(RecordsMethods, RefusesBadParameters) {
     EXPECT_EQ(call("records.search", params)["error"]["code"], "invalid") << params.dump();
   }
   EXPECT_EQ(call("records.describe", {{"ids", {1}}})["error"]["code"], "invalid");
+}
+
+// The catalog holds the project and place records as the document stores
+// them and each todo's completion, as the state holds it after changes.
+TEST_F(RecordsMethods, CatalogHoldsProjectsPlacesAndCompletion) {
+  int tx = 0;
+  const auto run = [&](const std::string& op, const Json& args) {
+    const Json call_ = {{"opId", "tx" + std::to_string(++tx)}, {"op", op}, {"at", "2026-03-10T09:00:00"},
+                        {"actor", {{"who", "mervo"}, {"device", "mac"}}}, {"args", args}};
+    const Json prepared = call("engine.prepare", {{"call", call_}, {"nowMs", 1773133200000}});
+    ASSERT_TRUE(prepared.contains("result")) << prepared.dump();
+    call("engine.adopt", Json::object());
+  };
+  run("todo.add", {{"id", "item:open"}, {"text", "Still to do"}});
+  run("todo.add", {{"id", "item:closed"}, {"text", "Finished"}});
+  run("todo.toggle", {{"id", "item:closed"}});
+
+  const Json catalog = call("todos.catalog", Json::object())["result"];
+  const Json document = call("engine.snapshot", Json::object())["result"];
+  Json recs = Json::array();
+  std::map<std::string, bool> stored;
+  for (const Json& rec : document["recs"]) {
+    if (rec["type"] == "project" || rec["type"] == "place") recs.push_back(rec);
+    if (rec.contains("task") && rec["task"].is_object()) {
+      stored[rec["id"]] = rec["task"].value("done", Json(nullptr)).is_string() && rec["task"]["done"] != "";
+    }
+  }
+  EXPECT_EQ(catalog["recs"], recs);
+  std::map<std::string, bool> done;
+  for (const Json& pair : catalog["todos"]) done[pair[0].get<std::string>()] = pair[1].get<bool>();
+  EXPECT_EQ(done, stored);
+  EXPECT_EQ(done.at("item:closed"), true);
+  EXPECT_EQ(done.at("item:open"), false);
+  EXPECT_GE(recs.size(), 2u);
+
 }
 
 }  // namespace

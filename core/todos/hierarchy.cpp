@@ -58,11 +58,18 @@ std::vector<kernel::RecordPtr> openOf(const ChildIndex& index, const std::string
   return out;
 }
 
-// Todos of a record set by identifier.
-std::unordered_map<std::string, const Json*> todosById(const std::vector<const Json*>& records) {
-  std::unordered_map<std::string, const Json*> out;
+// Todos of a record set by identifier; the keys view the records' own ids.
+using TodosById = std::unordered_map<std::string_view, const Json*>;
+
+std::string_view idView(const Json& record) {
+  const Json* id = member(record, "id");
+  return id != nullptr && id->is_string() ? std::string_view(id->get_ref<const std::string&>()) : std::string_view();
+}
+
+TodosById todosById(const std::vector<const Json*>& records) {
+  TodosById out;
   for (const Json* record : records) {
-    if (isTodoRecord(record)) out.emplace(idOf(*record), record);
+    if (isTodoRecord(record)) out.emplace(idView(*record), record);
   }
   return out;
 }
@@ -200,25 +207,35 @@ std::optional<std::string> moveCheck(const kernel::State& state,
   return std::nullopt;
 }
 
-void checkTodoHierarchy(const std::vector<const Json*>& records) {
-  const auto todos = todosById(records);
+namespace {
+
+void checkTodoHierarchy(const std::vector<const Json*>& records, const TodosById& todos) {
+  // A chain is at most kMaxSubtaskDepth + 1 long before it is refused, so the
+  // todos already on it are a short list.
+  std::vector<std::string_view> seen;
   for (const Json* record : records) {
     if (!isTodoRecord(record)) continue;
-    std::unordered_set<std::string> seen{idOf(*record)};
+    seen.assign(1, idView(*record));
     const Json* current = record;
     int links = 0;
     while (true) {
       const Json* task = member(*current, "task");
       const Json* parent = member(*task, "parentTask");
       if (parent == nullptr || parent->is_null()) break;
-      const auto found = parent->is_string() ? todos.find(parent->get<std::string>()) : todos.end();
+      const auto found =
+          parent->is_string() ? todos.find(std::string_view(parent->get_ref<const std::string&>())) : todos.end();
       if (found == todos.end()) ops::invalid("Invalid parent todo");
-      if (!seen.insert(found->first).second) ops::invalid("Cyclic subtask hierarchy");
+      if (std::find(seen.begin(), seen.end(), found->first) != seen.end()) ops::invalid("Cyclic subtask hierarchy");
+      seen.push_back(found->first);
       if (++links > kMaxSubtaskDepth) ops::invalid("Subtask hierarchy is too deep");
       current = found->second;
     }
   }
 }
+
+}  // namespace
+
+void checkTodoHierarchy(const std::vector<const Json*>& records) { checkTodoHierarchy(records, todosById(records)); }
 
 void checkTodoHierarchy(const kernel::State& state) {
   // The same walk as above over the state's todo index; only todos with a
@@ -243,10 +260,12 @@ void checkTodoHierarchy(const kernel::State& state) {
   }
 }
 
-void checkPrerequisites(const std::vector<const Json*>& records) {
-  const auto todos = todosById(records);
+namespace {
+
+void checkPrerequisites(const TodosById& todos) {
   std::unordered_map<std::string, std::vector<std::string>> edges;
-  for (const auto& [id, record] : todos) {
+  for (const auto& [idText, record] : todos) {
+    const std::string id(idText);
     const Json* blocked = member(*member(*record, "task"), "blockedBy");
     if (blocked == nullptr || blocked->is_null()) continue;
     if (!blocked->is_array() || blocked->size() > 100) ops::invalid("Invalid prerequisites");
@@ -256,7 +275,7 @@ void checkPrerequisites(const std::vector<const Json*>& records) {
       if (!entry.is_string() || !distinct.insert(entry.get<std::string>()).second) {
         ops::invalid("Invalid prerequisites");
       }
-      if (todos.count(entry.get<std::string>()) > 0) out.push_back(entry.get<std::string>());
+      if (todos.count(std::string_view(entry.get_ref<const std::string&>())) > 0) out.push_back(entry.get<std::string>());
     }
   }
   // Depth-first search without recursion: 1 on the path, 2 finished.
@@ -282,6 +301,16 @@ void checkPrerequisites(const std::vector<const Json*>& records) {
       }
     }
   }
+}
+
+}  // namespace
+
+void checkPrerequisites(const std::vector<const Json*>& records) { checkPrerequisites(todosById(records)); }
+
+void checkTodoLinks(const std::vector<const Json*>& records) {
+  const TodosById todos = todosById(records);
+  checkTodoHierarchy(records, todos);
+  checkPrerequisites(todos);
 }
 
 void checkPrerequisites(const kernel::State& state) {

@@ -60,6 +60,8 @@ void checkTodoHierarchy(const std::vector<const Json*>& records);
 void checkTodoHierarchy(const kernel::State& state);
 void checkPrerequisites(const std::vector<const Json*>& records);
 void checkPrerequisites(const kernel::State& state);
+// Both whole-set checks above, in that order, finding the todos by id once.
+void checkTodoLinks(const std::vector<const Json*>& records);
 
 struct UnfinishedPrerequisite {
   std::string id;

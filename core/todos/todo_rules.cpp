@@ -178,8 +178,7 @@ void checkTodoRecords(const std::vector<const Json*>& records) {
   for (const Json* record : records) {
     if (record != nullptr) validateTodo(*record);
   }
-  checkTodoHierarchy(records);
-  checkPrerequisites(records);
+  checkTodoLinks(records);
 }
 
 namespace {

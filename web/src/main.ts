@@ -5,6 +5,8 @@ import './vault/forms.css';
 import App from './App.svelte';
 import './ui/todos/register';
 
+performance.mark('yoxa:main');
+
 // Until the vault says otherwise, the page follows the system's theme.
 document.documentElement.dataset.theme = matchMedia('(prefers-color-scheme: dark)').matches ? 'dark' : 'light';
 

@@ -8,5 +8,8 @@ export async function loadEngine(): Promise<EngineClient> {
   const response = await fetch(wasmUrl);
   if (!response.ok) throw new Error(`Could not load the engine (${response.status})`);
   const wasmBinary = await response.arrayBuffer();
-  return createEngineClient(await createYoxaCore({ wasmBinary }));
+  performance.mark('yoxa:wasm-fetched');
+  const client = createEngineClient(await createYoxaCore({ wasmBinary }));
+  performance.mark('yoxa:engine-ready');
+  return client;
 }

@@ -18,6 +18,7 @@ import {
   VaultError,
 } from './crypto';
 import {
+  type DeviceAccess,
   openStore,
   readCurrent,
   readDeviceAccess,
@@ -54,6 +55,35 @@ export interface CheckedBackup {
   salt: string;
 }
 
+/**
+ * What start-up reads before the engine has loaded: the store, the stored
+ * vault with its stamp, the device key, and (for a sealed vault under that
+ * key) the decrypted document, so reading and decrypting overlap loading and
+ * compiling the engine.
+ */
+export interface EarlyRead {
+  store: VaultStore;
+  vault: StoredVault;
+  access: DeviceAccess | null;
+  /** The plaintext of `vault` under `access`, or null when the open has to check the envelope first. */
+  plaintext: Promise<Uint8Array> | null;
+}
+
+/** Starts reading the stored vault; the lifecycle takes the result in its `start`. */
+export async function readAtStart(kind: string = APP_KIND): Promise<EarlyRead> {
+  const store = await openStore(kind);
+  const [vault, access] = await Promise.all([readVault(store), readDeviceAccess(store)]);
+  let plaintext: Promise<Uint8Array> | null = null;
+  const value = vault.value;
+  if (value !== null && typeof value !== 'string' && isSealed(value, kind) && access !== null && access.salt === value.salt) {
+    const { ciphertext, ...head } = value;
+    plaintext = decryptCiphertext(head, ciphertext, access.key);
+    // Handled where it is used; an early failure must not surface as unhandled.
+    plaintext.catch(() => undefined);
+  }
+  return { store, vault, access, plaintext };
+}
+
 const encoder = new TextEncoder();
 const decoder = new TextDecoder('utf-8', { fatal: true });
 
@@ -69,10 +99,13 @@ export class VaultLifecycle {
   private key: CryptoKey | null = null;
   private salt: string | null = null;
   private generation = 0;
+  /** The start-up read, used by the first automatic open only. */
+  private early: EarlyRead | null = null;
 
   constructor(
     private readonly engine: EngineClient,
     private readonly hooks: LifecycleHooks,
+    private readonly earlyRead: Promise<EarlyRead> | null = null,
   ) {}
 
   get hasVault(): boolean {
@@ -93,9 +126,19 @@ export class VaultLifecycle {
   /** Opens the store and reads the stored envelope; tells whether to open without asking. */
   async start(): Promise<{ hasVault: boolean; openSilently: boolean }> {
     try {
-      this.store = await openStore(APP_KIND);
-      this.remember(await readVault(this.store));
-      const access = await readDeviceAccess(this.store);
+      let access: DeviceAccess | null;
+      if (this.earlyRead !== null) {
+        const early = await this.earlyRead;
+        this.store = early.store;
+        this.remember(early.vault);
+        access = early.access;
+        this.early = early;
+      } else {
+        this.store = await openStore(APP_KIND);
+        this.remember(await readVault(this.store));
+        access = await readDeviceAccess(this.store);
+      }
+      performance.mark('yoxa:store-read');
       return { hasVault: this.hasVault, openSilently: !this.hasVault || access !== null };
     } catch {
       throw new VaultError('Cannot read your local vault. Storage may be unavailable.');
@@ -113,19 +156,27 @@ export class VaultLifecycle {
     const generation = ++this.generation;
     const stale = () => generation !== this.generation || this.hooks.hidden();
     const hadVault = this.hasVault;
+    // The start-up read stands for this open's reads when nothing was read or written since.
+    const early = this.early !== null && options.auto && this.early.vault.value === this.storedValue ? this.early : null;
+    this.early = null;
     try {
-      this.remember(await readVault(store));
+      if (early === null) this.remember(await readVault(store));
       if (this.storedValue !== null) {
         const envelope = this.readEnvelope(this.storedValue);
-        const access = options.auto ? await readDeviceAccess(store) : null;
+        const access = early !== null ? early.access : options.auto ? await readDeviceAccess(store) : null;
         const key =
           access !== null && access.salt === envelope.head.salt
             ? access.key
             : await deriveKey(options.passphrase ?? '', envelope.head.salt);
         // The plaintext goes to the engine as bytes; its reader refuses bytes that are not UTF-8.
-        const plaintext = await decryptCiphertext(envelope.head, envelope.ciphertext, key);
+        const plaintext =
+          early?.plaintext != null && key === early.access?.key
+            ? await early.plaintext
+            : await decryptCiphertext(envelope.head, envelope.ciphertext, key);
+        performance.mark('yoxa:decrypted');
         if (stale()) return null;
         const { session, legacy, prefs } = openSession(this.engine, plaintext, -new Date().getTimezoneOffset());
+        performance.mark('yoxa:engine-open');
         this.key = key;
         this.salt = envelope.head.salt;
         this.legacyText = legacy ? this.stored : null;

@@ -9,7 +9,7 @@ import { hostBridge } from '../core/host';
 import { BACKUP_MEDIA_TYPE, backupFileName } from './backup-name';
 import { VaultError } from './crypto';
 import { fileNameOf, hostReport, type DownloadOutcome } from './download';
-import { VaultLifecycle, type OpenedVault } from './lifecycle';
+import { VaultLifecycle, type EarlyRead, type OpenedVault } from './lifecycle';
 import { chosenTheme, initialRootState, lockTriggersArmed, themeFromPrefs, type RootState, type Theme } from './root-state';
 
 export const MESSAGES = {
@@ -140,6 +140,8 @@ export class VaultRoot {
     private readonly engine: EngineClient,
     private readonly host: HostBridge | null,
     private readonly platform: Platform = browserPlatform,
+    /** The stored vault read while the engine loaded (see `readAtStart`). */
+    early: Promise<EarlyRead> | null = null,
   ) {
     this.inHost = host !== null;
     this.lastActivity = platform.now();
@@ -154,7 +156,7 @@ export class VaultRoot {
       onSaved: () => {
         if (this.state.error === MESSAGES.closeFlush) this.state.error = '';
       },
-    });
+    }, early);
   }
 
   // Start-up and open ------------------------------------------------------
@@ -209,6 +211,7 @@ export class VaultRoot {
     });
     this.services = this.app.services;
     s.unlocked = true;
+    performance.mark('yoxa:services');
     this.lastActivity = this.platform.now();
     this.platform.persistStorage();
   }

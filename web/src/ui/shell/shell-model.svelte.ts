@@ -525,8 +525,9 @@ export class ShellModel {
 
   #refreshCatalog(): void {
     try {
-      const document = this.services.engine.call('engine.snapshot');
-      this.catalog = catalogOf(document, slovenian.compare, (id) => this.services.engine.call<string>('todos.color', { key: id }));
+      // The engine's catalog, not the whole document: this runs on every new state.
+      const answer = this.services.engine.call('todos.catalog');
+      this.catalog = catalogOf(answer, slovenian.compare, (id) => this.services.engine.call<string>('todos.color', { key: id }));
     } catch {
       this.catalog = EMPTY_CATALOG;
     }

@@ -55,8 +55,9 @@ function status(value: unknown): ProjectStatus {
 export const PROJECT_PALETTE = ['blue', 'plum', 'crimson', 'brown', 'teal', 'orange'] as const;
 
 /**
- * Reads the catalog from a saved document ({recs: [...]}); anything unreadable
- * is skipped. A project without a stored colour gets `paletteColor` of its id.
+ * Reads the catalog from a saved document ({recs: [...]}) or from the
+ * engine's `todos.catalog` answer (the project and place records, and
+ * `todos` as [id, done] pairs); anything unreadable is skipped. A project without a stored colour gets `paletteColor` of its id.
  */
 export function catalogOf(
   document: unknown,
@@ -82,6 +83,12 @@ export function catalogOf(
     } else if (typeof rec.id === 'string' && typeof rec.task === 'object' && rec.task !== null) {
       const done = (rec.task as Rec).done;
       todoDone.set(rec.id, typeof done === 'string' && done !== '');
+    }
+  }
+  const pairs = (document as { todos?: unknown }).todos;
+  if (Array.isArray(pairs)) {
+    for (const pair of pairs) {
+      if (Array.isArray(pair) && typeof pair[0] === 'string' && typeof pair[1] === 'boolean') todoDone.set(pair[0], pair[1]);
     }
   }
   const byTitle = (a: Context, b: Context) => compare(a.title, b.title);

@@ -1,0 +1,177 @@
+// Where the time goes when the built page opens a stored vault with the
+// device key, in Chromium: navigation start to the first todo row in the
+// document, split at the marks the page sets on its way (yoxa:*), with the
+// resource timings of the script and the wasm module. A probe installed before
+// the page's own scripts notes the first row the moment it is inserted, so the
+// total is exact rather than bounded by the load event. With
+// BENCH_OPEN_PROFILE=1 a CPU profile of one more open is taken too and its
+// heaviest functions (self time) are printed.
+// Writes build/bench/page-open-steps.json rows {case, size, median_ms, p10_ms, p90_ms}.
+import { mkdir, readFile, rm, mkdtemp, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium, type Page } from 'playwright-core';
+import { it } from 'vitest';
+import { CHROMIUM_ARGS, DEFAULT_VIEWPORT, serveDist } from '../e2e/fixture';
+
+const benchDir = process.env.BENCH_DIR ?? fileURLToPath(new URL('../../build/bench', import.meta.url));
+const sizes = (process.env.BENCH_OPEN_SIZES ?? '9000').split(/[ ,]+/).filter(Boolean).map(Number);
+const rounds = Number(process.env.BENCH_OPEN_ROUNDS ?? 9);
+const firstRow = '[role="row"][data-todo-id]';
+
+/** Notes the first todo row as it is inserted, from before the page's scripts run. */
+const PROBE = `(() => {
+  const selector = ${JSON.stringify(firstRow)};
+  const note = () => {
+    if (window.__firstRow === undefined && document.querySelector(selector) !== null) {
+      window.__firstRow = performance.now();
+      return true;
+    }
+    return false;
+  };
+  const observer = new MutationObserver(() => { if (note()) observer.disconnect(); });
+  observer.observe(document, { childList: true, subtree: true });
+})();`;
+
+/** Seals `documentText` under the stored device key and replaces the stored vault with it. */
+const STORE = `async (documentText) => {
+  const db = await new Promise((resolve, reject) => {
+    const request = indexedDB.open('nuvra-todo-v1');
+    request.onsuccess = () => resolve(request.result);
+    request.onerror = () => reject(request.error);
+  });
+  const get = (key) => new Promise((resolve, reject) => {
+    const request = db.transaction('vault', 'readonly').objectStore('vault').get(key);
+    request.onsuccess = () => resolve(request.result);
+    request.onerror = () => reject(request.error);
+  });
+  const access = await get('device-access');
+  const stored = await get('current');
+  const envelope = typeof stored === 'string' ? JSON.parse(stored) : stored;
+  const encode = (bytes) => { let t = ''; for (let i = 0; i < bytes.length; i += 0x8000) t += String.fromCharCode(...bytes.subarray(i, i + 0x8000)); return btoa(t); };
+  const additionalData = new TextEncoder().encode('nuvra:v1:' + envelope.app + ':' + envelope.kdf + ':' + envelope.iterations + ':' + envelope.salt);
+  const iv = crypto.getRandomValues(new Uint8Array(12));
+  const ciphertext = new Uint8Array(await crypto.subtle.encrypt({ name: 'AES-GCM', iv, additionalData }, access.key, new TextEncoder().encode(documentText)));
+  const next = { version: envelope.version, app: envelope.app, kdf: envelope.kdf, iterations: envelope.iterations, salt: envelope.salt, iv: encode(iv), ciphertext };
+  await new Promise((resolve, reject) => {
+    const tx = db.transaction('vault', 'readwrite');
+    tx.objectStore('vault').put(next, 'current');
+    tx.objectStore('vault').delete('current-stamp');
+    tx.oncomplete = () => resolve();
+    tx.onerror = () => reject(tx.error);
+  });
+  db.close();
+  return true;
+}`;
+
+/** One open's timeline: each point in ms from navigation start. */
+const TIMELINE = `(() => {
+  const points = {};
+  const nav = performance.getEntriesByType('navigation')[0];
+  if (nav) {
+    points['response end'] = nav.responseEnd;
+    points['DOM content loaded'] = nav.domContentLoadedEventStart;
+  }
+  for (const entry of performance.getEntriesByType('resource')) {
+    const name = entry.name.split('/').pop().replace(/-[A-Za-z0-9_-]{8}\\./, '.');
+    points['loaded ' + name] = entry.responseEnd;
+  }
+  for (const mark of performance.getEntriesByType('mark')) {
+    if (mark.name.startsWith('yoxa:')) points[mark.name] = mark.startTime;
+  }
+  points['first row'] = window.__firstRow;
+  return points;
+})()`;
+
+/** Waits for the probe's note (polled: the page's policy forbids the evaluated predicates of waitForFunction). */
+async function firstRowDrawn(page: Page): Promise<void> {
+  const give = Date.now() + 180000;
+  while ((await page.evaluate('window.__firstRow === undefined')) as boolean) {
+    if (Date.now() > give) throw new Error('no row was drawn');
+    await new Promise((done) => setTimeout(done, 50));
+  }
+}
+
+function quantile(values: number[], q: number): number {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.round(q * (sorted.length - 1)))]!;
+}
+
+interface ProfileNode {
+  id: number;
+  callFrame: { functionName: string; url: string; lineNumber: number };
+  children?: number[];
+}
+
+/** The heaviest functions of a CPU profile by self time, in ms. */
+function heaviest(profile: { nodes: ProfileNode[]; samples: number[]; timeDeltas: number[] }, count: number): string[] {
+  const byId = new Map(profile.nodes.map((node) => [node.id, node]));
+  const self = new Map<string, number>();
+  profile.samples.forEach((id, index) => {
+    const frame = byId.get(id)!.callFrame;
+    const name = `${frame.functionName || '(anonymous)'} ${frame.url.split('/').pop() ?? ''}:${frame.lineNumber}`;
+    self.set(name, (self.get(name) ?? 0) + (profile.timeDeltas[index] ?? 0) / 1000);
+  });
+  return [...self.entries()]
+    .sort((a, b) => b[1] - a[1])
+    .slice(0, count)
+    .map(([name, ms]) => `${ms.toFixed(1).padStart(8)} ms  ${name}`);
+}
+
+it('open with the device key, step by step (Chromium)', async () => {
+  const rows: { case: string; size: number; median_ms: number; p10_ms: number; p90_ms: number }[] = [];
+  const server = await serveDist(process.env.BENCH_OPEN_ROOT);
+  try {
+    for (const size of sizes) {
+      const documentText = await readFile(path.join(benchDir, `vault-${size}.json`), 'utf8');
+      const profile = await mkdtemp(path.join(tmpdir(), 'yoxa-open-steps-'));
+      const context = await chromium.launchPersistentContext(profile, {
+        executablePath: '/usr/bin/chromium',
+        args: CHROMIUM_ARGS,
+        viewport: DEFAULT_VIEWPORT,
+        colorScheme: 'light',
+      });
+      try {
+        const page = context.pages()[0] ?? (await context.newPage());
+        await page.addInitScript(PROBE);
+        await page.goto(`${server.origin}/#/todos?g=none`);
+        await page.waitForSelector('[data-page="todos"]', { timeout: 120000 });
+        await page.evaluate(`(${STORE})(${JSON.stringify(documentText)})`);
+        const timelines: Record<string, number>[] = [];
+        for (let round = 0; round < rounds; round++) {
+          await page.reload({ waitUntil: 'load' });
+          await firstRowDrawn(page);
+          timelines.push(await page.evaluate<Record<string, number>>(TIMELINE));
+        }
+        const names = Object.keys(timelines[0]!).sort((a, b) => quantile(timelines.map((t) => t[a] ?? 0), 0.5) - quantile(timelines.map((t) => t[b] ?? 0), 0.5));
+        console.log(`\n${size} todos, ${rounds} opens, ms from navigation start (median, p10–p90):`);
+        for (const name of names) {
+          const values = timelines.map((t) => t[name]).filter((v): v is number => typeof v === 'number');
+          if (values.length === 0) continue;
+          const median = quantile(values, 0.5);
+          console.log(`  ${median.toFixed(1).padStart(8)}  (${quantile(values, 0.1).toFixed(0)}–${quantile(values, 0.9).toFixed(0)})  ${name}`);
+          rows.push({ case: `page: open step, ${name}`, size, median_ms: median, p10_ms: quantile(values, 0.1), p90_ms: quantile(values, 0.9) });
+        }
+        if (process.env.BENCH_OPEN_PROFILE === '1') {
+          const cdp = await context.newCDPSession(page);
+          await cdp.send('Profiler.enable');
+          await cdp.send('Profiler.setSamplingInterval', { interval: 200 });
+          await cdp.send('Profiler.start');
+          await page.reload({ waitUntil: 'load' });
+          await firstRowDrawn(page);
+          const { profile: cpu } = await cdp.send('Profiler.stop');
+          if (process.env.BENCH_OPEN_PROFILE_OUT) await writeFile(process.env.BENCH_OPEN_PROFILE_OUT, JSON.stringify(cpu));
+          console.log(`\nheaviest functions of one open (self time):\n${heaviest(cpu as never, 40).join('\n')}`);
+        }
+      } finally {
+        await context.close();
+        await rm(profile, { recursive: true, force: true });
+      }
+    }
+  } finally {
+    await server.close();
+  }
+  await mkdir(benchDir, { recursive: true });
+  await writeFile(path.join(benchDir, 'page-open-steps.json'), JSON.stringify(rows, null, 1));
+});
