@@ -37,7 +37,9 @@ export function flattenTree(rows: readonly TodoItem[], collapsed: (id: string) =
     seen.add(todo.id);
     const below = children.get(todo.id) ?? [];
     out.push({ todo, depth, childCount: below.length });
-    if (!all && collapsed(todo.id)) {
+    // Only a todo with subtasks can be collapsed: asking for every row would
+    // read the collapsed state once per todo of a long list on every change.
+    if (!all && below.length > 0 && collapsed(todo.id)) {
       // Hidden subtasks still count as seen so a broken parent chain cannot show them as roots.
       const hide = (id: string) => {
         for (const child of children.get(id) ?? []) {
