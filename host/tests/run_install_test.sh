@@ -59,9 +59,8 @@ echo "ok - the desktop entry and the metainfo are valid"
 # folders on the search paths.
 export XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config"
 export XDG_DATA_DIRS="$root/share:${XDG_DATA_DIRS:-/usr/local/share:/usr/share}" PATH="$root/bin:$PATH"
-openbox --sm-disable > "$work/openbox.log" 2>&1 &
-wm=$!
-wait_for "wmctrl -m > /dev/null 2>&1" || fail "the window manager did not start"
+. "$(dirname "$0")/wm.sh"
+start_wm || fail "the window manager did not start: $(tail -n 5 "$work/openbox.log")"
 gio launch "$root/share/applications/app.yoxa.todo.desktop" > "$work/launch.log" 2>&1 ||
   fail "gio launch: $(cat "$work/launch.log")"
 wait_for 'xdotool search --onlyvisible --classname "^yoxa-todo$" > /dev/null 2>&1' ||

@@ -10,8 +10,7 @@ fi
 
 work=$(mktemp -d)
 export XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config"
-openbox --sm-disable > "$work/openbox.log" 2>&1 &
-wm=$!
+wm=""
 first=""
 fail() {
   echo "not ok - $*" >&2
@@ -31,7 +30,8 @@ wait_for() {
 }
 visible_windows() { xdotool search --onlyvisible --classname '^yoxa-todo$' 2> /dev/null | wc -l; }
 
-wait_for "wmctrl -m > /dev/null 2>&1" || fail "the window manager did not start"
+. "$(dirname "$0")/wm.sh"
+start_wm || fail "the window manager did not start: $(tail -n 5 "$work/openbox.log")"
 "$program" > "$work/first.log" 2>&1 &
 first=$!
 wait_for '[ "$(visible_windows)" -eq 1 ]' || fail "the first window did not appear"

@@ -10,8 +10,7 @@ fi
 
 work=$(mktemp -d)
 export XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config"
-openbox --sm-disable > "$work/openbox.log" 2>&1 &
-wm=$!
+wm=""
 app=""
 fail() {
   echo "not ok - $*" >&2
@@ -42,7 +41,8 @@ web_processes() {
   return $found
 }
 
-wait_for "wmctrl -m > /dev/null 2>&1" || fail "the window manager did not start"
+. "$(dirname "$0")/wm.sh"
+start_wm || fail "the window manager did not start: $(tail -n 5 "$work/openbox.log")"
 "$program" > "$work/out.log" 2> "$work/err.log" &
 app=$!
 wait_for '[ "$(windows)" -eq 1 ]' || fail "the window did not appear"
