@@ -42,25 +42,27 @@ std::string kindOf(const Json& record) {
 }  // namespace
 
 void registerRecordsMethods(MethodTable& table) {
-  // Projects and places as stored, and whether each todo is done, without
-  // the rest of the document: the shell reads this on every new state.
+  // Projects and places as stored, without the rest of the document: the
+  // shell reads this on every new state.
   table.add("todos.catalog", [](Engine& engine, const Json&) -> Json {
     Json recs = Json::array();
-    // Pairs [id, done]: an ordered JSON object would search its keys on every insertion.
-    Json done = Json::array();
-    engine.session().state()->recs().forEach([&](const std::string& id, const kernel::RecordPtr& record) {
+    engine.session().state()->recs().forEach([&](const std::string&, const kernel::RecordPtr& record) {
       const std::string type = kernel::stringField(*record, "type");
-      if (type == "project" || type == "place") {
-        recs.push_back(*record);
-        return;
-      }
-      const auto task = record->find("task");
-      if (task == record->end() || !task->is_object()) return;
-      const auto mark = task->find("done");
-      done.push_back(
-          Json::array({id, mark != task->end() && mark->is_string() && !mark->get_ref<const std::string&>().empty()}));
+      if (type == "project" || type == "place") recs.push_back(*record);
     });
-    return Json{{"recs", std::move(recs)}, {"todos", std::move(done)}};
+    return Json{{"recs", std::move(recs)}};
+  });
+  // Whether the record `id` with a task is done (its `task.done` a non-empty
+  // text); null when there is no such record. Asked for the one todo a route
+  // names rather than listing every todo's completion on every new state.
+  table.add("todos.done", [](Engine& engine, const Json& params) -> Json {
+    const std::string id = requireString(params, "id");
+    const kernel::RecordPtr record = engine.session().state()->record(id);
+    if (!record) return nullptr;
+    const auto task = record->find("task");
+    if (task == record->end() || !task->is_object()) return nullptr;
+    const auto mark = task->find("done");
+    return mark != task->end() && mark->is_string() && !mark->get_ref<const std::string&>().empty();
   });
   table.add("records.search", [](Engine& engine, const Json& params) -> Json {
     todos::RecordSearch search;

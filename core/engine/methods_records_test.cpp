@@ -62,8 +62,9 @@ TEST_F(RecordsMethods, RefusesBadParameters) {
 }
 
 // The catalog holds the project and place records as the document stores
-// them and each todo's completion, as the state holds it after changes.
-TEST_F(RecordsMethods, CatalogHoldsProjectsPlacesAndCompletion) {
+// them, and todos.done answers each todo's completion as the state holds it
+// after changes.
+TEST_F(RecordsMethods, CatalogHoldsProjectsPlacesAndDoneAnswersCompletion) {
   int tx = 0;
   const auto run = [&](const std::string& op, const Json& args) {
     const Json call_ = {{"opId", "tx" + std::to_string(++tx)}, {"op", op}, {"at", "2026-03-10T09:00:00"},
@@ -87,13 +88,15 @@ TEST_F(RecordsMethods, CatalogHoldsProjectsPlacesAndCompletion) {
     }
   }
   EXPECT_EQ(catalog["recs"], recs);
+  EXPECT_GE(recs.size(), 2u);
   std::map<std::string, bool> done;
-  for (const Json& pair : catalog["todos"]) done[pair[0].get<std::string>()] = pair[1].get<bool>();
+  for (const auto& [id, value] : stored) done[id] = call("todos.done", {{"id", id}})["result"].get<bool>();
   EXPECT_EQ(done, stored);
   EXPECT_EQ(done.at("item:closed"), true);
   EXPECT_EQ(done.at("item:open"), false);
-  EXPECT_GE(recs.size(), 2u);
-
+  EXPECT_TRUE(call("todos.done", {{"id", "item:nowhere"}})["result"].is_null());
+  EXPECT_TRUE(call("todos.done", {{"id", recs[0]["id"]}})["result"].is_null());
+  EXPECT_EQ(call("todos.done", Json::object())["error"]["code"], "invalid");
 }
 
 }  // namespace

@@ -527,7 +527,13 @@ export class ShellModel {
     try {
       // The engine's catalog, not the whole document: this runs on every new state.
       const answer = this.services.engine.call('todos.catalog');
-      this.catalog = catalogOf(answer, slovenian.compare, (id) => this.services.engine.call<string>('todos.color', { key: id }));
+      const engine = this.services.engine;
+      this.catalog = catalogOf(
+        answer,
+        slovenian.compare,
+        (id) => engine.call<string>('todos.color', { key: id }),
+        (id) => engine.call<boolean | null>('todos.done', { id }) ?? undefined,
+      );
     } catch {
       this.catalog = EMPTY_CATALOG;
     }

@@ -30,12 +30,18 @@ describe('catalog from the engine', () => {
   });
 
   it('matches the catalog of the saved document', () => {
-    const fromAnswer = catalogOf(engine.call('todos.catalog'), compare, color);
+    const doneOf = (id: string) => engine.call<boolean | null>('todos.done', { id }) ?? undefined;
+    const fromAnswer = catalogOf(engine.call('todos.catalog'), compare, color, doneOf);
     const fromDocument = catalogOf(engine.call('engine.snapshot'), compare, color);
-    expect(fromAnswer).toEqual(fromDocument);
+    expect(fromAnswer.projects).toEqual(fromDocument.projects);
+    expect(fromAnswer.places).toEqual(fromDocument.places);
     expect(fromAnswer.projects.map((p) => p.title)).toContain('Garden');
     expect(fromAnswer.places.map((p) => p.title)).toContain('Home');
-    expect(fromAnswer.todoDone.get('item:closed')).toBe(true);
-    expect(fromAnswer.todoDone.get('item:open')).toBe(false);
+    for (const id of ['item:closed', 'item:open', 'item:nowhere', 'project:garden']) {
+      expect(fromAnswer.todoDone(id)).toBe(fromDocument.todoDone(id));
+    }
+    expect(fromAnswer.todoDone('item:closed')).toBe(true);
+    expect(fromAnswer.todoDone('item:open')).toBe(false);
+    expect(fromAnswer.todoDone('item:nowhere')).toBeUndefined();
   });
 });

@@ -19,11 +19,11 @@ export interface Project extends Context {
 export interface Catalog {
   readonly projects: readonly Project[];
   readonly places: readonly Context[];
-  /** Completion of each todo by record id (`item:…`, `todo:…`). */
-  readonly todoDone: ReadonlyMap<string, boolean>;
+  /** Completion of the todo with this record id (`item:…`, `todo:…`); undefined for none. */
+  readonly todoDone: (id: string) => boolean | undefined;
 }
 
-export const EMPTY_CATALOG: Catalog = { projects: [], places: [], todoDone: new Map() };
+export const EMPTY_CATALOG: Catalog = { projects: [], places: [], todoDone: () => undefined };
 
 type Rec = Record<string, unknown>;
 
@@ -56,13 +56,16 @@ export const PROJECT_PALETTE = ['blue', 'plum', 'crimson', 'brown', 'teal', 'ora
 
 /**
  * Reads the catalog from a saved document ({recs: [...]}) or from the
- * engine's `todos.catalog` answer (the project and place records, and
- * `todos` as [id, done] pairs); anything unreadable is skipped. A project without a stored colour gets `paletteColor` of its id.
+ * engine's `todos.catalog` answer (the project and place records); anything
+ * unreadable is skipped. A project without a stored colour gets `paletteColor`
+ * of its id. Todo completion comes from `doneOf` when given (the engine's
+ * `todos.done`, asked for one todo at a time), else from the document's todos.
  */
 export function catalogOf(
   document: unknown,
   compare: (a: string, b: string) => number,
   paletteColor: (id: string) => string = () => PROJECT_PALETTE[0],
+  doneOf?: (id: string) => boolean | undefined,
 ): Catalog {
   const recs = typeof document === 'object' && document !== null ? (document as { recs?: unknown }).recs : undefined;
   if (!Array.isArray(recs)) return EMPTY_CATALOG;
@@ -85,20 +88,14 @@ export function catalogOf(
       todoDone.set(rec.id, typeof done === 'string' && done !== '');
     }
   }
-  const pairs = (document as { todos?: unknown }).todos;
-  if (Array.isArray(pairs)) {
-    for (const pair of pairs) {
-      if (Array.isArray(pair) && typeof pair[0] === 'string' && typeof pair[1] === 'boolean') todoDone.set(pair[0], pair[1]);
-    }
-  }
   const byTitle = (a: Context, b: Context) => compare(a.title, b.title);
-  return { projects: projects.sort(byTitle), places: places.sort(byTitle), todoDone };
+  return { projects: projects.sort(byTitle), places: places.sort(byTitle), todoDone: doneOf ?? ((id) => todoDone.get(id)) };
 }
 
 /** Whether the todo a route names (a bare suffix tried as `todo:` then `item:`, or a full id) is done. */
 export function todoDoneOf(catalog: Catalog, id: string): boolean | null {
   for (const key of id.includes(':') ? [id] : [`todo:${id}`, `item:${id}`]) {
-    const done = catalog.todoDone.get(key);
+    const done = catalog.todoDone(key);
     if (done !== undefined) return done;
   }
   return null;

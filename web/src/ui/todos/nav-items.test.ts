@@ -11,7 +11,7 @@ const catalog: Catalog = {
     { id: 'project:4', slug: 'gone', title: 'Gone', color: null, status: 'Active', archived: true },
   ],
   places: [{ id: 'place:1', slug: 'home', title: 'Home', color: 'plum', archived: false }],
-  todoDone: new Map(),
+  todoDone: () => undefined,
 };
 
 describe('navigation items', () => {

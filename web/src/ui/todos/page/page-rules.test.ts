@@ -15,10 +15,10 @@ import {
 const catalog: Catalog = {
   projects: [{ id: 'project:g1', slug: 'garden', title: 'Garden', color: 'teal', archived: false, status: 'Active' }],
   places: [{ id: 'place:h1', slug: 'home', title: 'Home', color: null, archived: false }],
-  todoDone: new Map([
+  todoDone: (id) => new Map([
     ['todo:open1', false],
     ['item:done1', true],
-  ]),
+  ]).get(id),
 };
 
 describe('viewKeyOf', () => {

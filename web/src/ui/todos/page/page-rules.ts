@@ -59,7 +59,7 @@ export function viewKeyOf(params: TodosParams, catalog: Catalog): string {
   if (params.todo !== undefined) {
     const id = params.todo;
     for (const key of id.includes(':') ? [id] : [`todo:${id}`, `item:${id}`]) {
-      const done = catalog.todoDone.get(key);
+      const done = catalog.todoDone(key);
       if (done !== undefined) return done ? 'done' : 'all';
     }
     return 'all';
