@@ -25,6 +25,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { it } from 'vitest';
 import { startTarget, waitUntil, type AppTarget, type Engine } from '../e2e/fixture';
+import { STORE_DOCUMENT } from './store-document';
 
 const benchDir = process.env.BENCH_DIR ?? fileURLToPath(new URL('../../build/bench', import.meta.url));
 const sizes = (process.env.BENCH_ENGINE_SIZES ?? '1000 9000').split(/[ ,]+/).filter(Boolean).map(Number);
@@ -64,40 +65,7 @@ function summary(name: string, size: number, engine: Engine, times: number[], pe
 
 /** Replaces the stored vault of a device-protected page by `documentText`, sealed under its device key. */
 async function storeDocument(target: AppTarget, documentText: string): Promise<void> {
-  await target.evaluate(
-    `return (async (documentText) => {
-      const db = await new Promise((resolve, reject) => {
-        const request = indexedDB.open('nuvra-todo-v1');
-        request.onsuccess = () => resolve(request.result);
-        request.onerror = () => reject(request.error);
-      });
-      const get = (key) => new Promise((resolve, reject) => {
-        const request = db.transaction('vault', 'readonly').objectStore('vault').get(key);
-        request.onsuccess = () => resolve(request.result);
-        request.onerror = () => reject(request.error);
-      });
-      const access = await get('device-access');
-      // The envelope text or a sealed envelope (ciphertext as bytes); the
-      // vault is stored sealed, as every save stores it.
-      const stored = await get('current');
-      const envelope = typeof stored === 'string' ? JSON.parse(stored) : stored;
-      const encode = (bytes) => { let t = ''; for (let i = 0; i < bytes.length; i += 0x8000) t += String.fromCharCode(...bytes.subarray(i, i + 0x8000)); return btoa(t); };
-      const additionalData = new TextEncoder().encode('nuvra:v1:' + envelope.app + ':' + envelope.kdf + ':' + envelope.iterations + ':' + envelope.salt);
-      const iv = crypto.getRandomValues(new Uint8Array(12));
-      const ciphertext = new Uint8Array(await crypto.subtle.encrypt({ name: 'AES-GCM', iv, additionalData }, access.key, new TextEncoder().encode(documentText)));
-      const next = { version: envelope.version, app: envelope.app, kdf: envelope.kdf, iterations: envelope.iterations, salt: envelope.salt, iv: encode(iv), ciphertext };
-      await new Promise((resolve, reject) => {
-        const tx = db.transaction('vault', 'readwrite');
-        tx.objectStore('vault').put(next, 'current');
-        tx.objectStore('vault').delete('current-stamp');
-        tx.oncomplete = () => resolve();
-        tx.onerror = () => reject(tx.error);
-      });
-      db.close();
-      return true;
-    })(arguments[0]);`,
-    documentText,
-  );
+  await target.evaluate(`return (${STORE_DOCUMENT})(arguments[0]);`, documentText);
 }
 
 /** Reloads and answers the page's time from navigation start to its first drawn row. */

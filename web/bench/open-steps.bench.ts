@@ -14,6 +14,7 @@ import { fileURLToPath } from 'node:url';
 import { chromium, type Page } from 'playwright-core';
 import { it } from 'vitest';
 import { CHROMIUM_ARGS, DEFAULT_VIEWPORT, serveDist } from '../e2e/fixture';
+import { STORE_DOCUMENT } from './store-document';
 
 const benchDir = process.env.BENCH_DIR ?? fileURLToPath(new URL('../../build/bench', import.meta.url));
 const sizes = (process.env.BENCH_OPEN_SIZES ?? '9000').split(/[ ,]+/).filter(Boolean).map(Number);
@@ -34,36 +35,6 @@ const PROBE = `(() => {
   observer.observe(document, { childList: true, subtree: true });
 })();`;
 
-/** Seals `documentText` under the stored device key and replaces the stored vault with it. */
-const STORE = `async (documentText) => {
-  const db = await new Promise((resolve, reject) => {
-    const request = indexedDB.open('nuvra-todo-v1');
-    request.onsuccess = () => resolve(request.result);
-    request.onerror = () => reject(request.error);
-  });
-  const get = (key) => new Promise((resolve, reject) => {
-    const request = db.transaction('vault', 'readonly').objectStore('vault').get(key);
-    request.onsuccess = () => resolve(request.result);
-    request.onerror = () => reject(request.error);
-  });
-  const access = await get('device-access');
-  const stored = await get('current');
-  const envelope = typeof stored === 'string' ? JSON.parse(stored) : stored;
-  const encode = (bytes) => { let t = ''; for (let i = 0; i < bytes.length; i += 0x8000) t += String.fromCharCode(...bytes.subarray(i, i + 0x8000)); return btoa(t); };
-  const additionalData = new TextEncoder().encode('nuvra:v1:' + envelope.app + ':' + envelope.kdf + ':' + envelope.iterations + ':' + envelope.salt);
-  const iv = crypto.getRandomValues(new Uint8Array(12));
-  const ciphertext = new Uint8Array(await crypto.subtle.encrypt({ name: 'AES-GCM', iv, additionalData }, access.key, new TextEncoder().encode(documentText)));
-  const next = { version: envelope.version, app: envelope.app, kdf: envelope.kdf, iterations: envelope.iterations, salt: envelope.salt, iv: encode(iv), ciphertext };
-  await new Promise((resolve, reject) => {
-    const tx = db.transaction('vault', 'readwrite');
-    tx.objectStore('vault').put(next, 'current');
-    tx.objectStore('vault').delete('current-stamp');
-    tx.oncomplete = () => resolve();
-    tx.onerror = () => reject(tx.error);
-  });
-  db.close();
-  return true;
-}`;
 
 /** One open's timeline: each point in ms from navigation start. */
 const TIMELINE = `(() => {
@@ -137,7 +108,7 @@ it('open with the device key, step by step (Chromium)', async () => {
         await page.addInitScript(PROBE);
         await page.goto(`${server.origin}/#/todos?g=none`);
         await page.waitForSelector('[data-page="todos"]', { timeout: 120000 });
-        await page.evaluate(`(${STORE})(${JSON.stringify(documentText)})`);
+        await page.evaluate(`(${STORE_DOCUMENT})(${JSON.stringify(documentText)})`);
         const timelines: Record<string, number>[] = [];
         for (let round = 0; round < rounds; round++) {
           await page.reload({ waitUntil: 'load' });
