@@ -7,7 +7,11 @@
 // byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <limits>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -169,6 +173,87 @@ bool checkDelta(Engine& engine, const Json& params, const ListText& held, const 
   return isDelta;
 }
 
+// The rows of a group in the order the page draws them (a row under its
+// parent when the parent is in the group, roots in answer order, rows left
+// in a cycle last), as places in `rows`.
+std::vector<std::size_t> pageOrder(const Json& rows) {
+  std::vector<std::size_t> out;
+  std::vector<bool> seen(rows.size(), false);
+  const auto parentOf = [&](std::size_t i) -> std::optional<std::size_t> {
+    const Json& parent = rows[i].contains("parentTask") ? rows[i]["parentTask"] : Json();
+    if (!parent.is_string() || parent == rows[i]["id"]) return std::nullopt;
+    for (std::size_t j = 0; j < rows.size(); ++j) {
+      if (rows[j]["id"] == parent) return j;
+    }
+    return std::nullopt;
+  };
+  std::function<void(std::size_t)> walk = [&](std::size_t at) {
+    if (seen[at]) return;
+    seen[at] = true;
+    out.push_back(at);
+    for (std::size_t j = 0; j < rows.size(); ++j) {
+      if (parentOf(j) == at) walk(j);
+    }
+  };
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (!parentOf(i)) walk(i);
+  }
+  for (std::size_t i = 0; i < rows.size(); ++i) walk(i);
+  return out;
+}
+
+// What a window of `rows` rows must be, read from the full answer's text:
+// the same answer whose groups keep, in answer order, the first rows the
+// page draws, and that ends with `partial`.
+std::string expectedWindow(const std::string& fullText, std::size_t rows) {
+  Json answer = Json::parse(fullText);
+  std::size_t left = rows;
+  bool partial = false;
+  for (Json& group : answer["groups"]) {
+    Json& groupRows = group["rows"];
+    if (left >= groupRows.size()) {
+      left -= groupRows.size();
+      continue;
+    }
+    partial = true;
+    std::vector<bool> kept(groupRows.size(), false);
+    const std::vector<std::size_t> order = pageOrder(groupRows);
+    for (std::size_t i = 0; i < left; ++i) kept[order[i]] = true;
+    Json shown = Json::array();
+    for (std::size_t i = 0; i < groupRows.size(); ++i) {
+      if (kept[i]) shown.push_back(groupRows[i]);
+    }
+    groupRows = std::move(shown);
+    left = 0;
+  }
+  answer["partial"] = partial;
+  return kernel::toJsonText(answer);
+}
+
+Json windowed(Json params, std::uint64_t rows) {
+  params["window"] = {{"rows", rows}};
+  return params;
+}
+
+// A window of `engine`'s answer for `params` must be the first rows of
+// `fresh` (a fresh engine's full answer) byte for byte, and the full answer
+// asked next since the window must stand for `fresh`.
+void checkWindow(Engine& engine, const Json& params, const ListText& fresh, std::size_t rows,
+                 const std::string& where) {
+  const ListText window = listText(engine, windowed(params, rows));
+  EXPECT_EQ(window.text, expectedWindow(fresh.text, rows)) << where << " window " << rows << " of "
+                                                          << kernel::toJsonText(params);
+  Json asked = params;
+  asked["since"] = window.token;
+  const ListText next = listText(engine, asked);
+  const Json answer = Json::parse(next.text);
+  EXPECT_TRUE(answer.contains("since")) << where;
+  const std::string whole = answer.contains("since")
+                                ? kernel::toJsonText(expandDelta(Json::parse(window.text), answer))
+                                : next.text;
+  EXPECT_EQ(whole, fresh.text) << where << " full after window " << rows;
+}
+
 class DerivedViewsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -310,7 +395,14 @@ TEST_F(DerivedViewsTest, PatchedAnswersEqualFreshOnesAfterEveryChange) {
     Engine fresh;
     fresh.call("engine.open",
                {{"documentText", kernel::toJsonText(engine_.call("engine.snapshot", Json::object()))}});
-    deltas += checkDelta(engine_, shown, before, listText(fresh, shown), "after step " + std::to_string(step));
+    const ListText freshShown = listText(fresh, shown);
+    deltas += checkDelta(engine_, shown, before, freshShown, "after step " + std::to_string(step));
+    // A window of the patched answer is the first rows of the fresh one: a
+    // window size from a table, and one that ends inside the list.
+    const std::size_t count = Json::parse(freshShown.text)["count"].get<std::size_t>();
+    const std::size_t sizes[] = {0, 1, 7, 40, count};
+    checkWindow(engine_, shown, freshShown, sizes[step % std::size(sizes)], "after step " + std::to_string(step));
+    checkWindow(engine_, shown, freshShown, count / 2 + static_cast<std::size_t>(step % 5), "after step " + std::to_string(step));
     ASSERT_EQ(answers(engine_, projects_), answers(fresh, projects_)) << "after step " << step;
   }
   EXPECT_GT(adopted, 70);
@@ -367,6 +459,89 @@ TEST_F(DerivedViewsTest, DeltasStandForFreshAnswersForEachKindOfChange) {
   const ListText next = listText(engine_, asked);
   EXPECT_EQ(next.text, listText(fresh, tomorrow).text);
   EXPECT_FALSE(Json::parse(next.text).contains("since"));
+}
+
+// Windows of every size over lists whose rows nest: subtasks listed before
+// their parent, a subtask of a subtask, a branch across two groups. Each
+// window holds the first rows as drawn, every kept subtask with its parent,
+// and says whether it left rows out; a malformed window is refused.
+TEST_F(DerivedViewsTest, WindowsKeepTheFirstDrawnRowsWithTheirParents) {
+  ASSERT_GT(todos_.size(), 60u);
+  organise();
+  if (HasFatalFailure()) return;
+  // Late todos under an early one, one of them with its own subtask, and an
+  // early todo under a late one.
+  ASSERT_TRUE(run("nuvra.subtask", {{"ids", Json::array({todos_[50], todos_[41], todos_[33]})}, {"parent", todos_[2]}}))
+      << refusal_;
+  ASSERT_TRUE(run("nuvra.subtask", {{"ids", Json::array({todos_[44]})}, {"parent", todos_[41]}})) << refusal_;
+  ASSERT_TRUE(run("nuvra.subtask", {{"ids", Json::array({todos_[4], todos_[6]})}, {"parent", todos_[57]}})) << refusal_;
+  ASSERT_TRUE(run("nuvra.subtask", {{"ids", Json::array({todos_[8]})}, {"parent", todos_[4]}})) << refusal_;
+  Engine fresh;
+  fresh.call("engine.open", {{"documentText", kernel::toJsonText(engine_.call("engine.snapshot", Json::object()))}});
+  const std::vector<Json> lists = {
+      {{"view", "all"}, {"today", kToday}},
+      {{"view", "all"}, {"g", "none"}, {"s", "-title"}, {"today", kToday}},
+      {{"view", "all"}, {"g", "status"}, {"today", kToday}},
+      {{"view", "upcoming"}, {"layout", "board"}, {"today", kToday}},
+      {{"view", "all"}, {"f", "-tag:none"}, {"q", "e"}, {"today", kToday}}};
+  int nested = 0;  // windows that kept a subtask
+  int cut = 0;     // windows that left out a subtask of a row they kept
+  for (const Json& params : lists) {
+    const ListText full = listText(fresh, params);
+    const Json whole = Json::parse(full.text);
+    const std::size_t count = whole["count"].get<std::size_t>();
+    ASSERT_GT(count, 10u) << kernel::toJsonText(params);
+    std::vector<std::size_t> sizes;
+    for (std::size_t rows = 0; rows <= count + 1; ++rows) sizes.push_back(rows);
+    sizes.push_back(std::numeric_limits<std::uint64_t>::max());
+    for (const std::size_t rows : sizes) {
+      const std::string where = kernel::toJsonText(params) + " window " + std::to_string(rows);
+      checkWindow(engine_, params, full, rows, where);
+      const Json window = Json::parse(listText(engine_, windowed(params, rows)).text);
+      ASSERT_EQ(window["groups"].size(), whole["groups"].size()) << where;
+      std::size_t kept = 0;
+      for (std::size_t g = 0; g < window["groups"].size(); ++g) {
+        const Json& group = window["groups"][g];
+        const Json& all = whole["groups"][g];
+        EXPECT_EQ(group["count"], all["count"]) << where;
+        std::set<std::string> ids;
+        std::set<std::string> allIds;
+        for (const Json& row : group["rows"]) ids.insert(row["id"].get<std::string>());
+        for (const Json& row : all["rows"]) allIds.insert(row["id"].get<std::string>());
+        kept += ids.size();
+        for (const Json& row : group["rows"]) {
+          const Json parent = row.value("parentTask", Json());
+          if (!parent.is_string() || allIds.count(parent.get<std::string>()) == 0) continue;
+          ++nested;
+          EXPECT_EQ(ids.count(parent.get<std::string>()), 1u) << where << ": " << row["id"] << " without its parent";
+        }
+        for (const Json& row : all["rows"]) {
+          const Json parent = row.value("parentTask", Json());
+          if (parent.is_string() && ids.count(parent.get<std::string>()) && !ids.count(row["id"].get<std::string>())) {
+            ++cut;
+          }
+        }
+      }
+      EXPECT_EQ(kept, std::min<std::size_t>(rows, count)) << where;
+      EXPECT_EQ(window["partial"], rows < count) << where;
+    }
+  }
+  EXPECT_GT(nested, 0);
+  EXPECT_GT(cut, 0);
+  // Without a window, no `partial`: the answer is the one it always was.
+  EXPECT_FALSE(Json::parse(listText(engine_, lists.front()).text).contains("partial"));
+
+  for (const Json& window : {Json(5), Json("rows"), Json::object(), Json{{"rows", -1}}, Json{{"rows", "3"}},
+                             Json{{"rows", 2.5}}, Json{{"rows", nullptr}}}) {
+    Json params = lists.front();
+    params["window"] = window;
+    try {
+      engine_.call("todos.list", params);
+      ADD_FAILURE() << "accepted window " << kernel::toJsonText(window);
+    } catch (const ops::OpError& e) {
+      EXPECT_EQ(e.field(), "window") << kernel::toJsonText(window);
+    }
+  }
 }
 
 }  // namespace

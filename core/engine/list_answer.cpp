@@ -2,6 +2,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace nuvra::engine {
 namespace {
@@ -125,6 +126,88 @@ std::string writeListDelta(const ListAnswer& base, const ListAnswer& next) {
     out += "]}";
   }
   out += next.tail;
+  return out;
+}
+
+std::vector<std::size_t> drawnOrder(const AnswerGroup& group) {
+  const std::size_t size = group.rows.size();
+  std::unordered_map<std::string_view, std::size_t> places;
+  places.reserve(size);
+  for (std::size_t i = 0; i < size; ++i) places.emplace(group.rows[i].id, i);
+  // Children as linked lists in answer order: first child, next sibling.
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> firstChild(size, kNone);
+  std::vector<std::size_t> lastChild(size, kNone);
+  std::vector<std::size_t> nextSibling(size, kNone);
+  std::vector<std::size_t> roots;
+  for (std::size_t i = 0; i < size; ++i) {
+    const AnswerRow& row = group.rows[i];
+    const auto parent = row.parent.empty() || row.parent == row.id ? places.end() : places.find(row.parent);
+    if (parent == places.end()) {
+      roots.push_back(i);
+      continue;
+    }
+    const std::size_t p = parent->second;
+    if (firstChild[p] == kNone) {
+      firstChild[p] = i;
+    } else {
+      nextSibling[lastChild[p]] = i;
+    }
+    lastChild[p] = i;
+  }
+  std::vector<std::size_t> out;
+  out.reserve(size);
+  std::vector<bool> seen(size, false);
+  std::vector<std::size_t> stack;
+  const auto walk = [&](std::size_t start) {
+    stack.push_back(start);
+    while (!stack.empty()) {
+      const std::size_t at = stack.back();
+      stack.pop_back();
+      if (seen[at]) continue;
+      seen[at] = true;
+      out.push_back(at);
+      // Children pushed last first, so the first child is walked next.
+      std::vector<std::size_t> children;
+      for (std::size_t child = firstChild[at]; child != kNone; child = nextSibling[child]) children.push_back(child);
+      for (auto child = children.rbegin(); child != children.rend(); ++child) stack.push_back(*child);
+    }
+  };
+  for (const std::size_t root : roots) walk(root);
+  for (std::size_t i = 0; i < size; ++i) {
+    if (!seen[i]) walk(i);
+  }
+  return out;
+}
+
+ListAnswer windowOf(const ListAnswer& full, std::size_t rows) {
+  ListAnswer out;
+  out.head = full.head;
+  out.groups.reserve(full.groups.size());
+  std::size_t left = rows;
+  bool partial = false;
+  for (const AnswerGroup& group : full.groups) {
+    AnswerGroup& placed = out.groups.emplace_back();
+    placed.key = group.key;
+    placed.head = group.head;
+    if (left >= group.rows.size()) {
+      placed.rows = group.rows;
+      left -= group.rows.size();
+      continue;
+    }
+    partial = true;
+    if (left == 0) continue;
+    std::vector<bool> kept(group.rows.size(), false);
+    const std::vector<std::size_t> order = drawnOrder(group);
+    for (std::size_t i = 0; i < left; ++i) kept[order[i]] = true;
+    placed.rows.reserve(left);
+    for (std::size_t i = 0; i < group.rows.size(); ++i) {
+      if (kept[i]) placed.rows.push_back(group.rows[i]);
+    }
+    left = 0;
+  }
+  out.tail = full.tail;
+  out.tail += partial ? ",\"partial\":true" : ",\"partial\":false";
   return out;
 }
 

@@ -24,6 +24,7 @@ struct AnswerRow {
   const todos::TodoInfo* info = nullptr;
   std::string_view id;    // the todo's id, owned by the state the answer was written on
   std::string_view text;  // the entry's text, or one the answer owns
+  std::string_view parent;  // the todo's parentTask when it is text, else empty
 };
 
 struct AnswerGroup {
@@ -56,6 +57,20 @@ struct ListAnswer {
 // of rows of the group of `base` with the same key, copied unchanged. Both
 // answers must come from states that are still alive.
 std::string writeListDelta(const ListAnswer& base, const ListAnswer& next);
+
+// The places of the rows of `group` in the order the page draws them: a row
+// whose parent is another row of the group comes under it, the others are
+// roots in answer order, each followed by its subtasks (in answer order,
+// depth first); rows whose parents form a cycle come last.
+std::vector<std::size_t> drawnOrder(const AnswerGroup& group);
+
+// The first `rows` rows of `full` as the page draws them, group by group:
+// every group keeps its head, a group keeps the rows among those (in answer
+// order) and a group past them none. Since a row's parent is drawn before
+// it, every row kept has its parent in the group kept too. The tail ends
+// with `partial`: whether any row was left out. The rows point into `full`,
+// which must outlive the window.
+ListAnswer windowOf(const ListAnswer& full, std::size_t rows);
 
 }  // namespace nuvra::engine
 

@@ -2,7 +2,9 @@
 // groups, rows, add defaults and empty text, and the counts of every list.
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -77,9 +79,14 @@ void addGroup(ListAnswer& answer, const todos::ListGroup& group) {
   placed.rows.reserve(group.rows.size());
   for (const todos::TodoFacts* row : group.rows) {
     if (row->info != nullptr) {
-      placed.rows.push_back({row->info, row->id, row->info->viewText()});
+      placed.rows.push_back({row->info, row->id, row->info->viewText(), row->info->parentTask});
     } else {
-      placed.rows.push_back({nullptr, row->id, answer.owned.emplace_back(kernel::toJsonText(*row->view))});
+      const std::string_view text = answer.owned.emplace_back(kernel::toJsonText(*row->view));
+      const auto parent = row->view->find("parentTask");
+      const std::string_view parentText =
+          parent != row->view->end() && parent->is_string() ? answer.owned.emplace_back(parent->get<std::string>())
+                                                            : std::string_view();
+      placed.rows.push_back({nullptr, row->id, text, parentText});
     }
   }
 }
@@ -227,6 +234,7 @@ struct HeldList {
   std::string key;  // the answer's memo key: parameters and stored group modes
   kernel::StatePtr state;  // keeps alive what the answer's rows point into
   std::shared_ptr<const ListAnswer> answer;
+  std::shared_ptr<const ListAnswer> full;  // what a window's rows point into
 };
 
 constexpr const char* kHeldList = "todos.list";
@@ -239,6 +247,19 @@ std::optional<std::uint64_t> sinceToken(const Json& params) {
   return since->get<std::uint64_t>();
 }
 
+// The rows asked for in full (`window`: {"rows": N}), when a window is asked.
+std::optional<std::size_t> windowRows(const Json& params) {
+  const auto window = params.find("window");
+  if (window == params.end() || window->is_null()) return std::nullopt;
+  const char* const wrong = "Parameter window must be {\"rows\": N} with N a count of rows";
+  if (!window->is_object()) ops::invalid(wrong, "window");
+  const auto rows = window->find("rows");
+  if (rows == window->end() || !rows->is_number_unsigned()) ops::invalid(wrong, "window");
+  const std::uint64_t count = rows->get<std::uint64_t>();
+  return count > std::numeric_limits<std::size_t>::max() ? std::numeric_limits<std::size_t>::max()
+                                                         : static_cast<std::size_t>(count);
+}
+
 // The answer of todos.list as JSON text. It depends on the state, the
 // parameters and the stored group modes, and is written once per state for
 // them. It ends with its token, `answer`. Asked with `since`, the token of the
@@ -247,14 +268,20 @@ std::optional<std::uint64_t> sinceToken(const Json& params) {
 std::shared_ptr<const std::string> listText(Engine& engine, const Json& params) {
   VaultSession& session = engine.session();
   const std::optional<std::uint64_t> since = sinceToken(params);
+  const std::optional<std::size_t> window = windowRows(params);
   Json listParams = params;
   listParams.erase("since");
+  listParams.erase("window");
   const auto modes = session.prefs().find("todos.group");
   const std::string key = "engine:todos.list|" + kernel::toJsonText(listParams) + "|" +
                           (modes == session.prefs().end() ? std::string() : kernel::toJsonText(*modes));
   const kernel::StatePtr& state = session.state();
-  const std::shared_ptr<const ListAnswer> answer = state->memo<std::shared_ptr<const ListAnswer>>(
+  const std::shared_ptr<const ListAnswer> full = state->memo<std::shared_ptr<const ListAnswer>>(
       key, [&] { return std::make_shared<const ListAnswer>(writeList(engine, listParams)); });
+  // A window is written from the full answer and held like one, so that the
+  // full answer asked next `since` it carries only the rows it left out.
+  const std::shared_ptr<const ListAnswer> answer =
+      window ? std::make_shared<const ListAnswer>(windowOf(*full, *window)) : full;
 
   const std::uint64_t token = ++answerCount;
   std::shared_ptr<void>& slot = session.kept(kHeldList);
@@ -269,7 +296,7 @@ std::shared_ptr<const std::string> listText(Engine& engine, const Json& params) 
     *text = whole;
   }
   *text += ",\"answer\":" + std::to_string(token) + "}";
-  slot = std::make_shared<HeldList>(HeldList{token, key, state, answer});
+  slot = std::make_shared<HeldList>(HeldList{token, key, state, answer, full});
   return text;
 }
 

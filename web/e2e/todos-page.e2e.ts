@@ -142,6 +142,8 @@ describe('todos page', () => {
     expect(rendered).toBeGreaterThan(5);
     expect(rendered).toBeLessThan(120);
     expect((await rowTitles(page))[0]).toBe('Todo 0000');
+    // The first answer after an open is a window of rows; the whole list follows it.
+    await page.locator('[data-page="todos"]:not([data-list-partial])').waitFor();
 
     await page.locator('[data-todo-list]').evaluate((element) => {
       const scroller = element.parentElement!;

@@ -93,6 +93,22 @@ describe('ListReader', () => {
     expect(asked).toEqual([{ view: 'all' }, { view: 'all', since: 1 }, { view: 'today' }, { view: 'today', since: 3 }, { view: 'today' }]);
   });
 
+  it('asks a window only when told, and reads the whole list next against the window it holds', () => {
+    const asked: Record<string, unknown>[] = [];
+    const window = { ...result([group('p:one', [a, b]), group('p:two', [])], 1), partial: true };
+    const answers: ListAnswer[] = [window, delta([{ key: 'p:one', label: 'p:one', drop: 'keep:p:one', count: 3, rows: [[0, 2], c] }, { key: 'p:two', label: 'p:two', drop: 'keep:p:two', count: 1, rows: [d] }], 1, 2)];
+    const reader = new ListReader((params) => {
+      asked.push(params);
+      return answers.shift()!;
+    });
+    expect(reader.read({ view: 'all' }, { rows: 2 }).partial).toBe(true);
+    const whole = reader.read({ view: 'all' });
+    expect(whole.partial).toBeUndefined();
+    expect(whole.groups.map((entry) => entry.rows.map((row) => row.id))).toEqual([['a', 'b', 'c'], ['d']]);
+    expect(whole.groups[0]!.rows[0]).toBe(a);
+    expect(asked).toEqual([{ view: 'all', window: { rows: 2 } }, { view: 'all', since: 1 }]);
+  });
+
   it('holds nothing after a failed read', () => {
     let fail = false;
     const asked: Record<string, unknown>[] = [];

@@ -59,12 +59,18 @@ export class ListReader {
 
   constructor(private readonly ask: (params: Record<string, unknown>) => ListAnswer) {}
 
-  read(params: Record<string, unknown>): ListResult {
+  /**
+   * The list for `params`. With `window` only its first rows come in full
+   * (the answer is `partial` when rows were left out); the next read of the
+   * same parameters carries only what the window did not.
+   */
+  read(params: Record<string, unknown>, window?: { readonly rows: number }): ListResult {
     const key = JSON.stringify(params);
     const held = this.#held?.key === key ? this.#held : null;
     // Dropped first: a failed read must not leave a token the engine no longer matches.
     this.#held = null;
-    let answer = this.ask(held === null ? params : { ...params, since: held.token });
+    const asked = window === undefined ? params : { ...params, window };
+    let answer = this.ask(held === null ? asked : { ...asked, since: held.token });
     let result: ListResult;
     if (answer.since === undefined) {
       result = answer;
@@ -74,7 +80,7 @@ export class ListReader {
         result = expandList(held.result, answer);
       } catch (error) {
         if (!(error instanceof DeltaMismatch)) throw error;
-        answer = this.ask(params);
+        answer = this.ask(asked);
         if (answer.since !== undefined) throw error;
         result = answer;
       }

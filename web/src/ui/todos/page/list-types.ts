@@ -63,6 +63,8 @@ export interface ListResult {
   readonly matches?: Readonly<Record<string, readonly (readonly [number, number])[]>>;
   readonly add: { readonly defaults: Record<string, unknown>; readonly placeholder: string };
   readonly empty: { readonly text: string; readonly action?: string; readonly route?: string };
+  /** Asked with a window: true when rows past it were left out of `groups`. */
+  readonly partial?: boolean;
 }
 
 /** The effective status of a todo: a completion makes it done whatever `status` says. */
