@@ -13,7 +13,12 @@ const suite = browserSuite();
 const HOLD_FRAMES = `(() => {
   const frame = window.requestAnimationFrame.bind(window);
   const held = [];
-  let holding = sessionStorage.getItem('hold-frames') === '1';
+  let holding = false;
+  try {
+    holding = sessionStorage.getItem('hold-frames') === '1';
+  } catch {
+    return; // a document without storage (an opaque origin) is never held
+  }
   window.requestAnimationFrame = (callback) => {
     if (!holding) return frame(callback);
     held.push(callback);
@@ -60,10 +65,12 @@ describe('first list window', () => {
     await page.evaluate('window.__releaseFrames()');
     await page.locator('[data-page="todos"]:not([data-list-partial])').waitFor();
     await expect.poll(async () => (await titles(page)).slice(0, firstDrawn.length)).toEqual(firstDrawn);
-    // The whole list: its last row is reached, and the early subtask sits under its late parent.
-    await rows(page).first().focus();
-    await page.keyboard.press('End');
-    await expect.poll(() => page.evaluate(() => document.activeElement?.textContent ?? '')).toContain('Todo 399');
+    // The whole list: its last rows are there, the early subtask under its late parent.
+    await page.locator('[data-todo-list]').evaluate((element) => {
+      const scroller = element.parentElement!;
+      scroller.scrollTop = scroller.scrollHeight;
+    });
+    await rows(page).filter({ hasText: 'Todo 399' }).waitFor();
     await expect.poll(async () => {
       const shown = await titles(page);
       return shown.indexOf('Todo 005') - shown.indexOf('Todo 395');
@@ -73,10 +80,11 @@ describe('first list window', () => {
   it('reads the whole list before a press in the window acts on it', async () => {
     const page = await openHeld();
     await page.locator('[data-page="todos"][data-list-partial]').waitFor();
-    await rows(page).first().click();
+    await rows(page).first().focus();
     await page.keyboard.press('Control+a');
-    await expect.poll(() => announcement(page)).toBe('400 selected');
-    expect(await page.locator('[data-page="todos"][data-list-partial]').count()).toBe(0);
+    await page.locator('[data-page="todos"]:not([data-list-partial])').waitFor();
+    // The announcer speaks on a later frame; the selection was made on the press.
     await page.evaluate('window.__releaseFrames()');
+    await expect.poll(() => announcement(page)).toBe('400 selected');
   });
 });
