@@ -270,6 +270,18 @@ const std::vector<std::pair<std::string, Case>>& cases() {
              [&](const Json&) { benchmark::DoNotOptimize(bench.call("todos.list", {{"view", "all"}, {"today", kToday}})); },
              [] {});
        }},
+      // The page's first read after an open: the rows that fill a tall screen.
+      {"todos.list all, first window after open",
+       [](benchmark::State& state, Bench& bench) {
+         const Json params = {{"documentText", vaultText(static_cast<int>(state.range(0)))}};
+         around(
+             state, [&] { return bench.engine.call("engine.open", params); },
+             [&](const Json&) {
+               benchmark::DoNotOptimize(
+                   bench.call("todos.list", {{"view", "all"}, {"today", kToday}, {"window", {{"rows", 60}}}}));
+             },
+             [] {});
+       }},
       {"op todo.add",
        [](benchmark::State& state, Bench& bench) {
          opCase(state, bench, [&] {

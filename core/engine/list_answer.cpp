@@ -4,7 +4,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/todos/todo_index.h"
+
 namespace nuvra::engine {
+
+std::string_view rowText(const AnswerRow& row) { return row.info != nullptr ? row.info->viewText() : row.text; }
+
 namespace {
 
 // Whether two rows write the same text. A row copied from the same todo
@@ -12,7 +17,7 @@ namespace {
 // any other pair is compared as text.
 bool sameRow(const AnswerRow& old, const AnswerRow& row) {
   if (old.info != nullptr && old.info == row.info) return true;
-  return old.text == row.text;
+  return rowText(old) == rowText(row);
 }
 
 bool sameGroup(const AnswerGroup& old, const AnswerGroup& group) {
@@ -70,7 +75,7 @@ void appendRows(std::string& out, const AnswerGroup& old, const AnswerGroup& gro
     }
     endRun();
     separate();
-    out += row.text;
+    out += rowText(row);
   }
   endRun();
 }
@@ -79,7 +84,7 @@ void appendGroup(std::string& out, const AnswerGroup& group) {
   out += group.head;
   for (std::size_t i = 0; i < group.rows.size(); ++i) {
     if (i > 0) out += ',';
-    out += group.rows[i].text;
+    out += rowText(group.rows[i]);
   }
   out += "]}";
 }
@@ -91,7 +96,7 @@ const std::string& ListAnswer::text() const {
   std::size_t size = head.size() + tail.size() + 2 * groups.size();
   for (const AnswerGroup& group : groups) {
     size += group.head.size() + group.rows.size();
-    for (const AnswerRow& row : group.rows) size += row.text.size();
+    for (const AnswerRow& row : group.rows) size += rowText(row).size();
   }
   text_.reserve(size);
   text_ = head;

@@ -23,9 +23,15 @@ struct AnswerRow {
   // written afresh. The same entry always writes the same text.
   const todos::TodoInfo* info = nullptr;
   std::string_view id;    // the todo's id, owned by the state the answer was written on
-  std::string_view text;  // the entry's text, or one the answer owns
+  // The text of a row written afresh, which the answer owns; a row of the
+  // todo index reads its entry's text, written only when first needed (a
+  // window of a long list never writes the rows it leaves out).
+  std::string_view text;
   std::string_view parent;  // the todo's parentTask when it is text, else empty
 };
+
+// The row's JSON text.
+std::string_view rowText(const AnswerRow& row);
 
 struct AnswerGroup {
   std::string key;

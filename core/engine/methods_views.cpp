@@ -79,7 +79,7 @@ void addGroup(ListAnswer& answer, const todos::ListGroup& group) {
   placed.rows.reserve(group.rows.size());
   for (const todos::TodoFacts* row : group.rows) {
     if (row->info != nullptr) {
-      placed.rows.push_back({row->info, row->id, row->info->viewText(), row->info->parentTask});
+      placed.rows.push_back({row->info, row->id, std::string_view(), row->info->parentTask});
     } else {
       const std::string_view text = answer.owned.emplace_back(kernel::toJsonText(*row->view));
       const auto parent = row->view->find("parentTask");

@@ -105,6 +105,7 @@ export class ShellModel {
   #settingsOpening = false;
   #settingsReturn: Element | null = null;
   readonly #cleanups: Array<() => void> = [];
+  #countsRead = false;
 
   constructor(services: AppServices) {
     this.services = services;
@@ -537,7 +538,21 @@ export class ShellModel {
     } catch {
       this.catalog = EMPTY_CATALOG;
     }
-    this.refreshCounts();
+    if (this.#countsRead || typeof requestAnimationFrame !== 'function') {
+      this.refreshCounts();
+      return;
+    }
+    // The first counts follow the first painted frame: they count every
+    // list of the vault, which the first drawn rows need not wait for.
+    this.#countsRead = true;
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const frame = requestAnimationFrame(() => {
+      timer = setTimeout(() => this.refreshCounts(), 0);
+    });
+    this.#cleanups.push(() => {
+      cancelAnimationFrame(frame);
+      clearTimeout(timer);
+    });
   }
 
   refreshCounts(): void {
