@@ -102,6 +102,8 @@ export class ShellModel {
 
   #rightSerial = 0;
   #catalogRead = false;
+  #catalogPending = false;
+  #started = false;
   #settingsOpening = false;
   #settingsReturn: Element | null = null;
   readonly #cleanups: Array<() => void> = [];
@@ -134,6 +136,7 @@ export class ShellModel {
 
   /** Start-up once the shell is mounted; returns the shutdown. */
   start(): () => void {
+    this.#started = true;
     if (!this.panes.collapsed('todosNav')) this.panes.setCollapsed('todosNav', true);
     refreshClock();
     this.#cleanups.push(
@@ -141,8 +144,10 @@ export class ShellModel {
         if (held.version === this.version && held.today === this.today && this.#catalogRead) return;
         this.version = held.version;
         this.today = held.today;
-        this.#catalogRead = true;
-        this.#refreshCatalog();
+        if (!this.#catalogRead) {
+          this.#catalogRead = true;
+          this.#refreshCatalog();
+        } else this.#refreshCatalogSoon();
       }),
     );
     this.#cleanups.push(
@@ -186,6 +191,7 @@ export class ShellModel {
     document.documentElement.setAttribute('data-nuvra-workspace', '');
 
     return () => {
+      this.#started = false;
       for (const cleanup of this.#cleanups.splice(0)) cleanup();
       this.panes.flush();
       window.__NUVRA_TITLEBAR__?.setNavigation({ canBack: false, canForward: false, back: () => {}, forward: () => {} });
@@ -522,6 +528,25 @@ export class ShellModel {
 
   title(route: string): string {
     return routeTitle(route, this.titleLookup);
+  }
+
+  /**
+   * Reads the catalog and the navigation counts again once the frame that
+   * shows the new state has been drawn: both are read over the whole vault,
+   * and the page's own list comes first. Several states before that frame
+   * cost one read.
+   */
+  #refreshCatalogSoon(): void {
+    if (this.#catalogPending) return;
+    this.#catalogPending = true;
+    const run = () => {
+      this.#catalogPending = false;
+      // A shell shut down before then reads nothing more.
+      if (this.#started) this.#refreshCatalog();
+    };
+    if (typeof requestAnimationFrame === 'function' && !(typeof document !== 'undefined' && document.hidden)) {
+      requestAnimationFrame(() => setTimeout(run, 0));
+    } else setTimeout(run, 0);
   }
 
   #refreshCatalog(): void {

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { ListGroup, TodoItem } from './list-types';
-import { ancestorsIn, flatOrder, flattenTree, focusRow, LineCache, listLines, shownOrder } from './tree';
+import { ancestorsIn, flatOrder, flattenTree, focusRow, LineCache, listLines, shownOrder, type LineOptions } from './tree';
 
 const todo = (id: string, parentTask?: string): TodoItem => ({ id, text: id, ...(parentTask && { parentTask }) });
 
@@ -90,5 +90,73 @@ describe('LineCache', () => {
     cache.lines([one, two], none, null);
     const groups = order(one, two);
     expect(cache.lines(groups, options, collapsed)).toEqual(listLines(groups, options));
+  });
+});
+
+describe('LineCache after a change', () => {
+  const edit = (row: TodoItem, text: string): TodoItem => ({ ...row, text });
+  const base = () => {
+    const a = todo('a');
+    const b = todo('b', 'a');
+    const c = todo('c', 'b');
+    const d = todo('d');
+    const e = todo('e', 'd');
+    const f = todo('f');
+    return { rows: { a, b, c, d, e, f }, groups: [group('one', [a, b, c, d, e]), group('two', [f])] };
+  };
+  type Rows = ReturnType<typeof base>['rows'];
+  const none = { groupCollapsed: () => false, branchCollapsed: () => false };
+  const cases: [string, (rows: Rows) => ListGroup[], LineOptions?][] = [
+    ['a todo edited in place', (r) => [group('one', [r.a, edit(r.b, 'B'), r.c, r.d, r.e]), group('two', [r.f])]],
+    ['two todos edited, one of them hidden', (r) => [group('one', [edit(r.a, 'A'), r.b, edit(r.c, 'C'), r.d, r.e]), group('two', [r.f])], { ...none, branchCollapsed: (id) => id === 'b' }],
+    ['a todo moved to another group', (r) => [group('one', [r.a, r.b, r.c, r.d]), group('two', [r.f, r.e])]],
+    ['a todo inserted', (r) => [group('one', [r.a, todo('n', 'a'), r.b, r.c, r.d, r.e]), group('two', [r.f])]],
+    ['a todo deleted', (r) => [group('one', [r.a, r.b, r.d, r.e]), group('two', [r.f])]],
+    ['a todo given another parent', (r) => [group('one', [r.a, r.b, { ...r.c, parentTask: 'd' }, r.d, r.e]), group('two', [r.f])]],
+    ['two todos swapped', (r) => [group('one', [r.a, r.b, r.c, r.e, r.d]), group('two', [r.f])]],
+    ['a group gone', (r) => [group('two', [r.f])]],
+    ['a group new in front', (r) => [group('zero', [todo('z')]), group('one', [r.a, r.b, r.c, r.d, r.e]), group('two', [r.f])]],
+    ['a group collapsed', (r) => [group('one', [r.a, edit(r.b, 'B'), r.c, r.d, r.e]), group('two', [r.f])], { ...none, groupCollapsed: (g) => g.key === 'one' }],
+  ];
+
+  it.each(cases)('equals the lines built from scratch: %s', (_name, change, options = none) => {
+    const { rows, groups } = base();
+    const cache = new LineCache();
+    cache.lines(groups, options, options);
+    const next = change(rows);
+    const lines = cache.lines(next, options, options);
+    expect(lines).toEqual(listLines(next, options));
+    // Every line names a group of the list it was built for.
+    for (const line of lines) expect(next[line.groupIndex]).toBeDefined();
+    expect(shownOrder(lines)).toEqual(shownOrder(listLines(next, options)));
+  });
+
+  it('replaces only the lines of changed todos when the order and parents stayed', () => {
+    const { rows, groups } = base();
+    const cache = new LineCache();
+    const first = cache.lines(groups, none, null);
+    const edited = edit(rows.c, 'C');
+    const next = [group('one', [rows.a, rows.b, edited, rows.d, rows.e]), groups[1]!];
+    const second = cache.lines(next, none, null);
+    expect(second).toEqual(listLines(next, none));
+    const changed = second.findIndex((line) => line.kind === 'row' && line.todo === edited);
+    second.forEach((line, index) => {
+      if (index === changed || index === 0) expect(line).not.toBe(first[index]);
+      else expect(line).toBe(first[index]);
+    });
+    // The header carries the new group (its count and label).
+    expect(second[0]).toMatchObject({ kind: 'header', group: next[0] });
+  });
+
+  it('follows a branch collapsed and opened again', () => {
+    const { rows, groups } = base();
+    const cache = new LineCache();
+    cache.lines(groups, none, null);
+    const closed = { ...none, branchCollapsed: (id: string) => id === 'a' };
+    const token = {};
+    expect(shownOrder(cache.lines(groups, closed, token))).toEqual(['a', 'd', 'e', 'f']);
+    const next = [group('one', [edit(rows.a, 'A'), rows.b, rows.c, rows.d, rows.e]), groups[1]!];
+    expect(cache.lines(next, closed, token)).toEqual(listLines(next, closed));
+    expect(cache.lines(next, none, null)).toEqual(listLines(next, none));
   });
 });

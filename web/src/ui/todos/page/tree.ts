@@ -11,102 +11,216 @@ export interface TreeEntry {
   readonly childCount: number;
 }
 
+/** A group's rows in tree order: row indexes, with each one's depth and number of subtasks in the group. */
+interface TreeOrder {
+  readonly order: number[];
+  readonly depth: number[];
+  readonly childCount: number[];
+}
+
+function parentOf(row: TodoItem): string | null {
+  return typeof row.parentTask === 'string' ? row.parentTask : null;
+}
+
+/**
+ * The rows of one group as a tree in pre-order: a todo whose parent is in the
+ * group sits under it, any other is a root. Children of a collapsed todo are
+ * left out (its child count stays); with `all` nothing is left out. Works on
+ * row indexes so that a long group costs a few array reads per row.
+ */
+function treeOrder(rows: readonly TodoItem[], collapsed: (id: string) => boolean, all: boolean): TreeOrder {
+  const count = rows.length;
+  const indexOf = new Map<string, number>();
+  for (let index = 0; index < count; index++) if (!indexOf.has(rows[index]!.id)) indexOf.set(rows[index]!.id, index);
+  // Children as linked lists in row order.
+  const firstChild = new Int32Array(count).fill(-1);
+  const lastChild = new Int32Array(count).fill(-1);
+  const nextSibling = new Int32Array(count).fill(-1);
+  const children = new Int32Array(count);
+  const roots: number[] = [];
+  for (let index = 0; index < count; index++) {
+    const row = rows[index]!;
+    const parentId = parentOf(row);
+    const parent = parentId === null || parentId === row.id ? undefined : indexOf.get(parentId);
+    if (parent === undefined) {
+      roots.push(index);
+      continue;
+    }
+    if (lastChild[parent]! < 0) firstChild[parent] = index;
+    else nextSibling[lastChild[parent]!] = index;
+    lastChild[parent] = index;
+    children[parent]!++;
+  }
+  const seen = new Uint8Array(count);
+  const order: number[] = [];
+  const depth: number[] = [];
+  const childCount: number[] = [];
+  const stack: number[] = [];
+  const depths: number[] = [];
+  const below: number[] = [];
+  const walk = (root: number) => {
+    stack.push(root);
+    depths.push(0);
+    while (stack.length > 0) {
+      const at = stack.pop()!;
+      const level = depths.pop()!;
+      if (seen[at]) continue;
+      seen[at] = 1;
+      order.push(at);
+      depth.push(level);
+      childCount.push(children[at]!);
+      if (children[at] === 0) continue;
+      // Only a todo with subtasks can be collapsed: asking for every row would
+      // read the collapsed state once per todo of a long list.
+      if (!all && collapsed(rows[at]!.id)) {
+        // Hidden subtasks still count as seen so a broken parent chain cannot show them as roots.
+        below.push(at);
+        while (below.length > 0) {
+          for (let child = firstChild[below.pop()!]!; child >= 0; child = nextSibling[child]!) {
+            if (seen[child]) continue;
+            seen[child] = 1;
+            below.push(child);
+          }
+        }
+        continue;
+      }
+      // Pushed last child first, so the first child is walked first.
+      const mark = stack.length;
+      for (let child = firstChild[at]!; child >= 0; child = nextSibling[child]!) {
+        stack.push(child);
+        depths.push(level + 1);
+      }
+      reverseFrom(stack, mark);
+    }
+  };
+  for (const root of roots) walk(root);
+  // A cycle of parents has no root; show its members at the top level rather than lose them.
+  for (let index = 0; index < count; index++) if (!seen[index]) walk(index);
+  return { order, depth, childCount };
+}
+
+function reverseFrom(values: number[], from: number): void {
+  for (let low = from, high = values.length - 1; low < high; low++, high--) {
+    const swap = values[low]!;
+    values[low] = values[high]!;
+    values[high] = swap;
+  }
+}
+
 /**
  * The todos of one group as a tree in pre-order: a todo whose parent is in the
  * group sits under it, any other is a root. Children of a collapsed todo are
  * left out (its child count stays); with `all` nothing is left out.
  */
 export function flattenTree(rows: readonly TodoItem[], collapsed: (id: string) => boolean, all = false): TreeEntry[] {
-  const inGroup = new Set(rows.map((row) => row.id));
-  const children = new Map<string, TodoItem[]>();
-  const roots: TodoItem[] = [];
-  for (const row of rows) {
-    const parent = typeof row.parentTask === 'string' ? row.parentTask : null;
-    if (parent !== null && parent !== row.id && inGroup.has(parent)) {
-      const list = children.get(parent);
-      if (list === undefined) children.set(parent, [row]);
-      else list.push(row);
-    } else {
-      roots.push(row);
-    }
-  }
-  const out: TreeEntry[] = [];
-  const seen = new Set<string>();
-  const walk = (todo: TodoItem, depth: number) => {
-    if (seen.has(todo.id)) return;
-    seen.add(todo.id);
-    const below = children.get(todo.id) ?? [];
-    out.push({ todo, depth, childCount: below.length });
-    // Only a todo with subtasks can be collapsed: asking for every row would
-    // read the collapsed state once per todo of a long list on every change.
-    if (!all && below.length > 0 && collapsed(todo.id)) {
-      // Hidden subtasks still count as seen so a broken parent chain cannot show them as roots.
-      const hide = (id: string) => {
-        for (const child of children.get(id) ?? []) {
-          if (seen.has(child.id)) continue;
-          seen.add(child.id);
-          hide(child.id);
-        }
-      };
-      hide(todo.id);
-      return;
-    }
-    for (const child of below) walk(child, depth + 1);
-  };
-  for (const root of roots) walk(root, 0);
-  // A cycle of parents has no root; show its members at the top level rather than lose them.
-  for (const row of rows) if (!seen.has(row.id)) walk(row, 0);
-  return out;
+  const tree = treeOrder(rows, collapsed, all);
+  return tree.order.map((index, at) => ({ todo: rows[index]!, depth: tree.depth[at]!, childCount: tree.childCount[at]! }));
 }
 
-export type Line =
-  | { readonly kind: 'header'; readonly group: ListGroup; readonly groupIndex: number; readonly expanded: boolean }
-  | ({ readonly kind: 'row'; readonly group: ListGroup; readonly groupIndex: number } & TreeEntry);
+export type HeaderLine = { readonly kind: 'header'; readonly group: ListGroup; readonly groupIndex: number; readonly expanded: boolean };
+/** A todo's line; its group is `groups[groupIndex]` of the list it was built for. */
+export type RowLine = { readonly kind: 'row'; readonly groupIndex: number } & TreeEntry;
+export type Line = HeaderLine | RowLine;
 
 export interface LineOptions {
   readonly groupCollapsed: (group: ListGroup) => boolean;
   readonly branchCollapsed: (id: string) => boolean;
 }
 
-function groupLines(group: ListGroup, groupIndex: number, expanded: boolean, branchCollapsed: (id: string) => boolean): Line[] {
+/** One group's lines, and for each of its rows the index of its line (-1 when hidden). */
+interface GroupLines {
+  readonly lines: Line[];
+  readonly lineOf: Int32Array;
+}
+
+function groupLines(group: ListGroup, groupIndex: number, expanded: boolean, branchCollapsed: (id: string) => boolean): GroupLines {
   const lines: Line[] = [{ kind: 'header', group, groupIndex, expanded }];
-  if (!expanded) return lines;
-  for (const entry of flattenTree(group.rows, branchCollapsed)) lines.push({ kind: 'row', group, groupIndex, ...entry });
-  return lines;
+  const lineOf = new Int32Array(group.rows.length).fill(-1);
+  if (!expanded) return { lines, lineOf };
+  const tree = treeOrder(group.rows, branchCollapsed, false);
+  for (let at = 0; at < tree.order.length; at++) {
+    const index = tree.order[at]!;
+    lineOf[index] = lines.length;
+    lines.push({ kind: 'row', groupIndex, todo: group.rows[index]!, depth: tree.depth[at]!, childCount: tree.childCount[at]! });
+  }
+  return { lines, lineOf };
 }
 
 /** Every line of the list, in visual order. */
 export function listLines(groups: readonly ListGroup[], options: LineOptions): Line[] {
   const lines: Line[] = [];
   groups.forEach((group, groupIndex) => {
-    for (const line of groupLines(group, groupIndex, !options.groupCollapsed(group), options.branchCollapsed)) lines.push(line);
+    for (const line of groupLines(group, groupIndex, !options.groupCollapsed(group), options.branchCollapsed).lines) lines.push(line);
   });
   return lines;
 }
 
+interface HeldGroup extends GroupLines {
+  readonly group: ListGroup;
+  readonly groupIndex: number;
+  readonly expanded: boolean;
+  readonly collapsed: unknown;
+}
+
 /**
- * listLines that keeps each group's lines while the group is the same object
- * at the same place, equally expanded, under the same collapsed branches
- * (`collapsed`, replaced whenever a branch opens or closes): after a change
- * only the groups that changed are flattened again.
+ * The held lines of a group for `group`, the same group (by key) after a
+ * change that left its shape alone: the same todos in the same order under
+ * the same parents. Only the lines of rows that are new objects are
+ * replaced; null when the shape changed.
+ */
+function patchLines(held: HeldGroup, group: ListGroup): GroupLines | null {
+  const rows = group.rows;
+  const before = held.group.rows;
+  if (rows.length !== before.length) return null;
+  const changed: number[] = [];
+  for (let index = 0; index < rows.length; index++) {
+    const row = rows[index]!;
+    const old = before[index]!;
+    if (row === old) continue;
+    if (row.id !== old.id || parentOf(row) !== parentOf(old)) return null;
+    changed.push(index);
+  }
+  const lines = held.lines.slice();
+  lines[0] = { kind: 'header', group, groupIndex: held.groupIndex, expanded: held.expanded };
+  for (const index of changed) {
+    const at = held.lineOf[index]!;
+    if (at >= 0) lines[at] = { ...(lines[at] as RowLine), todo: rows[index]! };
+  }
+  return { lines, lineOf: held.lineOf };
+}
+
+/**
+ * listLines that keeps each group's lines while the group is at the same
+ * place, equally expanded, under the same collapsed branches (`collapsed`,
+ * replaced whenever a branch opens or closes). A group that is the same
+ * object keeps its lines; a group of the same key whose todos kept their
+ * order and parents (a todo edited, completed in place) has only the lines
+ * of its changed todos replaced; any other group is flattened again. After a
+ * small change the work is a comparison per row, not a new tree.
  */
 export class LineCache {
-  #held = new WeakMap<ListGroup, { groupIndex: number; expanded: boolean; collapsed: unknown; lines: Line[] }>();
+  #held = new Map<string, HeldGroup>();
 
   lines(groups: readonly ListGroup[], options: LineOptions, collapsed: unknown): Line[] {
     const out: Line[] = [];
+    const next = new Map<string, HeldGroup>();
     groups.forEach((group, groupIndex) => {
       const expanded = !options.groupCollapsed(group);
-      const held = this.#held.get(group);
-      let lines: Line[];
+      const held = this.#held.get(group.key);
+      let entry: HeldGroup | undefined;
       if (held !== undefined && held.groupIndex === groupIndex && held.expanded === expanded && held.collapsed === collapsed) {
-        lines = held.lines;
-      } else {
-        lines = groupLines(group, groupIndex, expanded, options.branchCollapsed);
-        this.#held.set(group, { groupIndex, expanded, collapsed, lines });
+        if (held.group === group) entry = held;
+        else {
+          const patched = patchLines(held, group);
+          if (patched !== null) entry = { ...patched, group, groupIndex, expanded, collapsed };
+        }
       }
-      for (const line of lines) out.push(line);
+      entry ??= { ...groupLines(group, groupIndex, expanded, options.branchCollapsed), group, groupIndex, expanded, collapsed };
+      // A key seen twice keeps the first group's lines only for the first.
+      if (!next.has(group.key)) next.set(group.key, entry);
+      for (const line of entry.lines) out.push(line);
     });
+    this.#held = next;
     return out;
   }
 }
@@ -114,7 +228,7 @@ export class LineCache {
 /** The ids of everything rendered, group by group, each flattened whether collapsed or not. */
 export function flatOrder(groups: readonly ListGroup[]): string[] {
   const ids: string[] = [];
-  for (const group of groups) for (const entry of flattenTree(group.rows, () => false, true)) ids.push(entry.todo.id);
+  for (const group of groups) for (const index of treeOrder(group.rows, () => false, true).order) ids.push(group.rows[index]!.id);
   return ids;
 }
 
