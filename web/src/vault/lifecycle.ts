@@ -375,6 +375,7 @@ export class VaultLifecycle {
     const salt = this.salt;
     if (key === null || salt === null) throw new VaultError('Vault is locked');
     if (plaintext.byteLength > MAX_DOCUMENT_BYTES) throw new VaultError('Vault is full. Export a backup before removing items.');
+    performance.mark('yoxa:save-start');
     const previous = this.kept;
     const plan = planParts(plaintext, previous);
     performance.mark('yoxa:save-planned');
