@@ -202,17 +202,22 @@ describe('vault lifecycle', () => {
 
     await page.reload();
     expect((await startUp(page, suite.lab)).prefs).toEqual({ theme: 'light' });
-    const older = await page.evaluate(
-      () =>
-        new Promise<string>((resolve) => {
-          const request = indexedDB.open('nuvra-todo-v1', 2);
-          request.onsuccess = () => {
-            request.result.close();
-            resolve('opened');
-          };
-          request.onerror = () => resolve(request.error?.name ?? 'failed');
-        }),
+    // Builds that know no sealed form (2) or no parts (3) cannot open the database.
+    const older = await page.evaluate(() =>
+      Promise.all(
+        [2, 3].map(
+          (version) =>
+            new Promise<string>((resolve) => {
+              const request = indexedDB.open('nuvra-todo-v1', version);
+              request.onsuccess = () => {
+                request.result.close();
+                resolve('opened');
+              };
+              request.onerror = () => resolve(request.error?.name ?? 'failed');
+            }),
+        ),
+      ),
     );
-    expect(older).toBe('VersionError');
+    expect(older).toEqual(['VersionError', 'VersionError']);
   });
 });

@@ -284,7 +284,7 @@ describe('vault writes against a failing store', () => {
       );
       return { ...result, saved };
     });
-    expect(upgraded).toEqual({ version: 3, current: stored, stamp: null, legacy: 'legacy envelope', saved: 'stored' });
+    expect(upgraded).toEqual({ version: 4, current: stored, stamp: null, legacy: 'legacy envelope', saved: 'stored' });
 
     await page.reload();
     expect((await startUp(page, suite.lab)).prefs).toEqual({ theme: 'light' });
