@@ -254,6 +254,33 @@ it('measures opening a vault and the save path', async () => {
         })()`,
         rounds,
       );
+      // The save path of one operation split at the save function's marks:
+      // prepare (engine), plan the parts (compare with the stored parts, cut
+      // where the bytes changed), encrypt the new parts and the index, store
+      // (one transaction: check, parts, index, stamp), adopt (what follows).
+      const split = await page.evaluate(async (count) => {
+        const w = window as unknown as { benchContainer: { backend: { submit(call: unknown): Promise<{ status: string }> } }; benchCall(): unknown };
+        const last = (name: string) => performance.getEntriesByName(name).at(-1)!.startTime;
+        const steps: Record<string, number[]> = { prepare: [], plan: [], encrypt: [], store: [], adopt: [] };
+        for (let round = 0; round < count; round++) {
+          const start = performance.now();
+          const outcome = await w.benchContainer.backend.submit(w.benchCall());
+          const end = performance.now();
+          if (outcome.status !== 'applied') throw new Error('not applied');
+          const [begun, planned, sealed, stored] = ['start', 'planned', 'sealed', 'stored'].map((name) => last(`yoxa:save-${name}`)) as [number, number, number, number];
+          steps.prepare!.push(begun - start);
+          steps.plan!.push(planned - begun);
+          steps.encrypt!.push(sealed - planned);
+          steps.store!.push(stored - sealed);
+          steps.adopt!.push(end - stored);
+        }
+        return steps;
+      }, rounds);
+      for (const [step, times] of Object.entries(split)) {
+        times.sort((a, b) => a - b);
+        const at = (q: number) => times[Math.min(times.length - 1, Math.round(q * (times.length - 1)))]!;
+        rows.push({ case: `page: save path step: ${step}`, size, median_ms: at(0.5), p10_ms: at(0.1), p90_ms: at(0.9) });
+      }
       await sampleHeap();
       for (const row of rows) if (row.size === size) row.peak_mb = Math.round((peakBytes / 1048576) * 10) / 10;
       // What the open vault keeps: the heap after a full collection, and the

@@ -6,38 +6,16 @@
 import { describe, expect, it } from 'vitest';
 import type { Download, Page } from 'playwright-core';
 import { browserSuite } from './fixture';
+import { readStoredVault } from './stored-vault';
 
 const PASSPHRASE = 'correct horse battery staple';
 const POLL = { timeout: 20000 };
 
 type HostReport = { saved: true; path: string } | { saved: false; message: string };
 
+/** The stored vault: a text that is the same exactly when the stored value is. */
 function storedEnvelope(page: Page): Promise<string | null> {
-  return page.evaluate(
-    () =>
-      new Promise<string | null>((resolve, reject) => {
-        const open = indexedDB.open('nuvra-todo-v1');
-        open.onerror = () => reject(new Error('cannot open'));
-        open.onsuccess = () => {
-          const read = open.result.transaction('vault', 'readonly').objectStore('vault').get('current');
-          read.onsuccess = () => {
-            open.result.close();
-            // Its text: as stored, or the text of a sealed envelope (ciphertext as bytes).
-            const value = read.result as string | { ciphertext: Uint8Array } | undefined;
-            if (value === undefined || typeof value === 'string') {
-              resolve(value ?? null);
-              return;
-            }
-            let binary = '';
-            for (let i = 0; i < value.ciphertext.length; i += 0x8000) {
-              binary += String.fromCharCode(...value.ciphertext.subarray(i, i + 0x8000));
-            }
-            resolve(JSON.stringify({ ...value, ciphertext: btoa(binary) }));
-          };
-          read.onerror = () => reject(new Error('cannot read'));
-        };
-      }),
-  );
+  return readStoredVault(page, 'identity');
 }
 
 describe('backup safety', () => {
@@ -81,11 +59,12 @@ describe('backup safety', () => {
     return { page, downloads };
   }
 
-  /** The stored envelope as a protected backup of it, then the vault changed after it. */
+  /** A protected backup of the stored vault (its document sealed as envelope text), then the vault changed after it. */
   async function changedSinceBackup(page: Page): Promise<{ backup: string; current: string }> {
-    const backup = (await storedEnvelope(page))!;
+    const backup = (await readStoredVault(page, 'backup', PASSPHRASE))!;
+    const before = await storedEnvelope(page);
     await page.getByRole('radio', { name: 'Dark' }).check();
-    await expect.poll(() => storedEnvelope(page), POLL).not.toBe(backup);
+    await expect.poll(() => storedEnvelope(page), POLL).not.toBe(before);
     return { backup, current: (await storedEnvelope(page))! };
   }
 

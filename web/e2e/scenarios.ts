@@ -6,6 +6,7 @@ import { readdir, readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { expect } from 'vitest';
 import { waitUntil, type AppTarget, type Loc } from './fixture';
+import { STORED_VAULT } from './stored-vault';
 
 export const PASSPHRASE = 'correct horse battery staple';
 
@@ -201,14 +202,12 @@ export async function enableNotifications(target: AppTarget): Promise<void> {
       request.onerror = () => reject(request.error);
     });
     const access = await get('device-access');
-    // The envelope text, or a sealed envelope (its ciphertext as bytes).
+    // The envelope text, a sealed envelope or a vault in parts: its head fields are the same.
     const stored = await get('current');
     const envelope = typeof stored === 'string' ? JSON.parse(stored) : stored;
-    const decode = (text) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
     const encode = (bytes) => { let t = ''; for (const b of bytes) t += String.fromCharCode(b); return btoa(t); };
     const additionalData = new TextEncoder().encode('nuvra:v1:' + envelope.app + ':' + envelope.kdf + ':' + envelope.iterations + ':' + envelope.salt);
-    const plain = await crypto.subtle.decrypt({ name: 'AES-GCM', iv: decode(envelope.iv), additionalData }, access.key, typeof stored === 'string' ? decode(envelope.ciphertext) : stored.ciphertext);
-    const doc = JSON.parse(new TextDecoder().decode(plain));
+    const doc = JSON.parse(await (${STORED_VAULT})({ want: 'document' }));
     let settings = doc.recs.find((r) => r.id === 'settings:main');
     if (!settings) throw new Error('the vault has no settings record');
     settings.nuvraTodo = Object.assign({}, settings.nuvraTodo || {}, { notifications: true });

@@ -3,6 +3,7 @@
 // envelope with extra todo records under the device key and reloads, the way
 // a vault that already holds them opens.
 import type { Page } from 'playwright-core';
+import { readStoredVault } from './stored-vault';
 
 export interface SeedTodo {
   id: string;
@@ -91,7 +92,8 @@ export async function seedVault(
   records: readonly Record<string, unknown>[],
   organisation?: Record<string, unknown>,
 ): Promise<void> {
-  await page.evaluate(async ([added, settings]) => {
+  const documentText = (await readStoredVault(page, 'document'))!;
+  await page.evaluate(async ([added, settings, documentText]) => {
     const db = await new Promise<IDBDatabase>((resolve, reject) => {
       const request = indexedDB.open('nuvra-todo-v1');
       request.onsuccess = () => resolve(request.result);
@@ -111,11 +113,9 @@ export async function seedVault(
         transaction.onerror = () => reject(transaction.error);
       });
     const access = (await get('device-access')) as { key: CryptoKey };
-    // `current` holds the envelope text or a sealed envelope (its ciphertext as bytes).
-    const stored = (await get('current')) as string | { ciphertext: Uint8Array };
+    // `current` holds the envelope text, a sealed envelope or a vault in parts: its head fields are the same.
+    const stored = (await get('current')) as string | Record<string, unknown>;
     const envelope = (typeof stored === 'string' ? JSON.parse(stored) : stored) as Record<string, string | number>;
-    const decode = (text: string) => Uint8Array.from(atob(text), (char) => char.charCodeAt(0));
-    const sealed = typeof stored === 'string' ? decode(String(envelope.ciphertext)) : stored.ciphertext;
     const encode = (bytes: Uint8Array) => {
       let text = '';
       for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
@@ -124,12 +124,7 @@ export async function seedVault(
     const additionalData = new TextEncoder().encode(
       `nuvra:v1:${envelope.app}:${envelope.kdf}:${envelope.iterations}:${envelope.salt}`,
     );
-    const plaintext = await crypto.subtle.decrypt(
-      { name: 'AES-GCM', iv: decode(String(envelope.iv)), additionalData },
-      access.key,
-      sealed as Uint8Array<ArrayBuffer>,
-    );
-    const document = JSON.parse(new TextDecoder().decode(plaintext)) as { recs: Record<string, unknown>[] };
+    const document = JSON.parse(documentText) as { recs: Record<string, unknown>[] };
     document.recs.push(...added);
     if (settings !== null) {
       const main = document.recs.find((record) => record.id === 'settings:main');
@@ -146,39 +141,12 @@ export async function seedVault(
     const { version, app, kdf, iterations, salt } = envelope;
     await put('current', JSON.stringify({ version, app, kdf, iterations, salt, iv: encode(iv), ciphertext: encode(ciphertext) }));
     db.close();
-  }, [records as Record<string, unknown>[], organisation ?? null] as const);
+  }, [records as Record<string, unknown>[], organisation ?? null, documentText] as const);
   await page.reload();
   await page.waitForSelector('[data-page="todos"]');
 }
 
 /** The records of the stored vault of the page's origin, decrypted with the device key. */
 export async function storedRecords(page: Page): Promise<Record<string, unknown>[]> {
-  return page.evaluate(async () => {
-    const db = await new Promise<IDBDatabase>((resolve, reject) => {
-      const request = indexedDB.open('nuvra-todo-v1');
-      request.onsuccess = () => resolve(request.result);
-      request.onerror = () => reject(request.error);
-    });
-    const get = (key: string) =>
-      new Promise<unknown>((resolve, reject) => {
-        const request = db.transaction('vault', 'readonly').objectStore('vault').get(key);
-        request.onsuccess = () => resolve(request.result);
-        request.onerror = () => reject(request.error);
-      });
-    const access = (await get('device-access')) as { key: CryptoKey };
-    // `current` holds the envelope text or a sealed envelope (its ciphertext as bytes).
-    const stored = (await get('current')) as string | { ciphertext: Uint8Array };
-    const envelope = (typeof stored === 'string' ? JSON.parse(stored) : stored) as Record<string, string | number>;
-    db.close();
-    const decode = (text: string) => Uint8Array.from(atob(text), (char) => char.charCodeAt(0));
-    const additionalData = new TextEncoder().encode(
-      `nuvra:v1:${envelope.app}:${envelope.kdf}:${envelope.iterations}:${envelope.salt}`,
-    );
-    const plaintext = await crypto.subtle.decrypt(
-      { name: 'AES-GCM', iv: decode(String(envelope.iv)), additionalData },
-      access.key,
-      typeof stored === 'string' ? decode(String(envelope.ciphertext)) : (stored.ciphertext as Uint8Array<ArrayBuffer>),
-    );
-    return (JSON.parse(new TextDecoder().decode(plaintext)) as { recs: Record<string, unknown>[] }).recs;
-  });
+  return (JSON.parse((await readStoredVault(page, 'document'))!) as { recs: Record<string, unknown>[] }).recs;
 }

@@ -113,7 +113,7 @@ describe('vault lifecycle', () => {
       } else {
         // The stored text as the first window read it, put back as a build
         // without the stamp would, after a stamped save moved the stamp on.
-        const before = window.opened!.lifecycle.stored!;
+        const before = (await window.opened!.lifecycle.storedText())!;
         await store.writeVault(handle, await store.readVault(handle), before.replace('"version":1', '"version": 1'));
         await raw((vault) => vault.put(before, 'current'));
       }
@@ -182,14 +182,14 @@ describe('vault lifecycle', () => {
         const handle = await store.openStore();
         const value = await store.readCurrent(handle);
         handle.db.close();
-        return typeof value === 'string' ? 'text' : value instanceof Object && value.ciphertext instanceof Uint8Array ? 'sealed' : 'other';
+        return typeof value === 'string' ? 'text' : window.lab.crypto.isSealed(value) ? 'sealed' : window.lab.crypto.isParted(value) ? 'parts' : 'other';
       });
     expect(await raw()).toBe('text');
 
     const backup = await page.evaluate(async () => {
       const { lifecycle, container } = window.opened!;
       await container.savePrefs({ theme: 'light' });
-      const text = lifecycle.stored!;
+      const text = (await lifecycle.storedText())!;
       const engine = await window.lab.loadEngine();
       const envelope = engine.call<Record<string, unknown>>('vault.parseEnvelope', { text, kind: 'todo' });
       const access = await window.lab.store.readDeviceAccess(await window.lab.store.openStore());
@@ -197,22 +197,27 @@ describe('vault lifecycle', () => {
       engine.dispose();
       return { keys: Object.keys(JSON.parse(text) as object), prefs: (JSON.parse(new TextDecoder().decode(plaintext)) as { prefs: unknown }).prefs };
     });
-    expect(await raw()).toBe('sealed');
+    expect(await raw()).toBe('parts');
     expect(backup).toEqual({ keys: ['version', 'app', 'kdf', 'iterations', 'salt', 'iv', 'ciphertext'], prefs: { theme: 'light' } });
 
     await page.reload();
     expect((await startUp(page, suite.lab)).prefs).toEqual({ theme: 'light' });
-    const older = await page.evaluate(
-      () =>
-        new Promise<string>((resolve) => {
-          const request = indexedDB.open('nuvra-todo-v1', 2);
-          request.onsuccess = () => {
-            request.result.close();
-            resolve('opened');
-          };
-          request.onerror = () => resolve(request.error?.name ?? 'failed');
-        }),
+    // Builds that know no sealed form (2) or no parts (3) cannot open the database.
+    const older = await page.evaluate(() =>
+      Promise.all(
+        [2, 3].map(
+          (version) =>
+            new Promise<string>((resolve) => {
+              const request = indexedDB.open('nuvra-todo-v1', version);
+              request.onsuccess = () => {
+                request.result.close();
+                resolve('opened');
+              };
+              request.onerror = () => resolve(request.error?.name ?? 'failed');
+            }),
+        ),
+      ),
     );
-    expect(older).toBe('VersionError');
+    expect(older).toEqual(['VersionError', 'VersionError']);
   });
 });

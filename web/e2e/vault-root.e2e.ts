@@ -5,6 +5,7 @@ import { readFile } from 'node:fs/promises';
 import { describe, expect, it } from 'vitest';
 import type { BrowserContext, Page } from 'playwright-core';
 import { browserSuite } from './fixture';
+import { readStoredVault } from './stored-vault';
 
 const PASSPHRASE = 'correct horse battery staple';
 const WRONG = 'not the passphrase at all';
@@ -35,27 +36,9 @@ function storedValue(page: Page, key: string): Promise<unknown> {
   );
 }
 
-/** The stored envelope's text: as stored, or the text of a sealed envelope (ciphertext as bytes). */
-async function storedEnvelope(page: Page): Promise<string | null> {
-  return page.evaluate(async () => {
-    if (!(await indexedDB.databases()).some((database) => database.name === 'nuvra-todo-v1')) return null;
-    const value = await new Promise<string | { ciphertext: Uint8Array } | undefined>((resolve, reject) => {
-      const open = indexedDB.open('nuvra-todo-v1');
-      open.onerror = () => reject(new Error('cannot open'));
-      open.onsuccess = () => {
-        const read = open.result.transaction('vault', 'readonly').objectStore('vault').get('current');
-        read.onsuccess = () => {
-          open.result.close();
-          resolve(read.result as string | { ciphertext: Uint8Array } | undefined);
-        };
-        read.onerror = () => reject(new Error('cannot read'));
-      };
-    });
-    if (value === undefined || typeof value === 'string') return value ?? null;
-    let binary = '';
-    for (let i = 0; i < value.ciphertext.length; i += 0x8000) binary += String.fromCharCode(...value.ciphertext.subarray(i, i + 0x8000));
-    return JSON.stringify({ ...value, ciphertext: btoa(binary) });
-  });
+/** The stored vault: a text that is the same exactly when the stored value is. */
+function storedEnvelope(page: Page): Promise<string | null> {
+  return readStoredVault(page, 'identity');
 }
 
 describe('vault root view', () => {
@@ -265,7 +248,7 @@ describe('vault root view', () => {
     expect(await storedEnvelope(second)).toBe(firstSaved);
   });
 
-  it('exports a protected vault byte for byte as stored, and restores it into a fresh profile', async () => {
+  it('exports a protected vault as envelope text of the stored document, and restores it into a fresh profile', async () => {
     const page = await protectedVault();
     const unthemed = await storedEnvelope(page);
     await page.getByRole('radio', { name: 'Dark' }).check();
@@ -278,7 +261,10 @@ describe('vault root view', () => {
     expect(download.suggestedFilename()).toBe(`yoxa-todo-${new Date().toISOString().slice(0, 10)}.nuvra`);
     const backupPath = await download.path();
     const backup = await readFile(backupPath, 'utf8');
-    expect(backup).toBe(await storedEnvelope(page));
+    // The envelope of the stored document under the vault's own salt and passphrase.
+    expect(Object.keys(JSON.parse(backup) as object)).toEqual(['version', 'app', 'kdf', 'iterations', 'salt', 'iv', 'ciphertext']);
+    expect((JSON.parse(backup) as { salt: string }).salt).toBe((JSON.parse((await storedEnvelope(page))!) as { salt: string }).salt);
+    expect(await readStoredVault(page, 'document', PASSPHRASE)).toContain('"theme":"dark"');
     await page.getByText('Backup download started. Check that the file was saved.').first().waitFor();
 
     const fresh = await newPage(await newContext());

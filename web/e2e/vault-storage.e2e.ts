@@ -256,7 +256,7 @@ describe('vault storage', () => {
         return {
           outcome,
           isNext: value !== null && typeof value !== 'string' && store.sameEnvelope(value, next),
-          sealed: value !== null && typeof value !== 'string' && value.ciphertext instanceof Uint8Array,
+          sealed: value !== null && typeof value !== 'string' && crypto.isSealed(value),
           stamped: after.stamp !== null,
         };
       },

@@ -193,7 +193,7 @@ describe('vault writes against a failing store', () => {
   it('a window that holds the vault never has its change overwritten by a writer that knows no stamp', async () => {
     const page = await newPage();
     await startUp(page, suite.lab);
-    const before = await page.evaluate(() => window.faultVault!.lifecycle.stored!);
+    const before = await page.evaluate(async () => (await window.faultVault!.lifecycle.storedText())!);
     // A build from before the stamp: it opens the database at version 1 and
     // writes `current` alone.
     const plain = await page.evaluate(
@@ -284,7 +284,7 @@ describe('vault writes against a failing store', () => {
       );
       return { ...result, saved };
     });
-    expect(upgraded).toEqual({ version: 3, current: stored, stamp: null, legacy: 'legacy envelope', saved: 'stored' });
+    expect(upgraded).toEqual({ version: 4, current: stored, stamp: null, legacy: 'legacy envelope', saved: 'stored' });
 
     await page.reload();
     expect((await startUp(page, suite.lab)).prefs).toEqual({ theme: 'light' });

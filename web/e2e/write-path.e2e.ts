@@ -56,7 +56,7 @@ describe('write path', () => {
         version: () => appState.appState.get().version,
         stored: async () => {
           const value = await store.readCurrent(db);
-          return value === null ? null : store.envelopeTextOf(value);
+          return value === null ? null : typeof value === 'string' ? value : store.stampMark(value);
         },
         overwriteStored: async (text) => {
           await store.writeVault(db, await store.readCurrent(db), text);

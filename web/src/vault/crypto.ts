@@ -195,3 +195,166 @@ export function envelopeText(envelope: Envelope): string {
   const head = JSON.stringify({ version, app, kdf, iterations, salt, iv, ciphertext: '' });
   return `${head.slice(0, -2)}${ciphertext}"}`;
 }
+
+/**
+ * The stored form of a vault in parts: the envelope's head with, in place of
+ * the ciphertext, its index encrypted under the vault key. The index lists
+ * the parts in order, each with its id, IV, AES-GCM tag and length; each part
+ * is the AES-GCM ciphertext of a range of the document's plaintext, stored
+ * under its own key. A part is bound to the index by its IV and tag (and to
+ * its id by the additional data), so no part can be altered, dropped, moved
+ * or replaced by an older one without the open failing.
+ */
+export interface PartedEnvelope extends Omit<Envelope, 'ciphertext'> {
+  index: Uint8Array;
+}
+
+/** One part as the index lists it. */
+export interface PartRef {
+  id: string;
+  iv: string;
+  tag: string;
+  length: number;
+}
+
+/** The decrypted index: the plaintext's length and its parts in order. */
+export interface PartIndex {
+  length: number;
+  parts: PartRef[];
+}
+
+const PARTED_KEYS = ['app', 'index', 'iterations', 'iv', 'kdf', 'salt', 'version'];
+const TAG_BYTES = 16;
+
+/** Whether a stored value is a vault in parts of `app`: exactly its keys, each of its type. */
+export function isParted(value: unknown, app: string = APP_KIND): value is PartedEnvelope {
+  if (typeof value !== 'object' || value === null) return false;
+  const parted = value as Partial<PartedEnvelope>;
+  return (
+    Object.keys(parted).sort().join() === PARTED_KEYS.join() &&
+    parted.version === 1 &&
+    parted.app === app &&
+    parted.kdf === KDF &&
+    parted.iterations === KDF_ITERATIONS &&
+    typeof parted.salt === 'string' &&
+    typeof parted.iv === 'string' &&
+    parted.index instanceof Uint8Array &&
+    parted.index.byteLength >= TAG_BYTES
+  );
+}
+
+function indexData(app: string, salt: string): Uint8Array<ArrayBuffer> {
+  return encoder.encode(`nuvra:v1:${app}:${KDF}:${KDF_ITERATIONS}:${salt}:index`);
+}
+
+function partData(app: string, salt: string, id: string): Uint8Array<ArrayBuffer> {
+  return encoder.encode(`nuvra:v1:${app}:${KDF}:${KDF_ITERATIONS}:${salt}:part:${id}`);
+}
+
+function ownBuffer(bytes: Uint8Array): Uint8Array<ArrayBuffer> {
+  return bytes.buffer instanceof ArrayBuffer ? (bytes as Uint8Array<ArrayBuffer>) : new Uint8Array(bytes);
+}
+
+/** A fresh random part id: 24 hex digits. */
+export function newPartId(): string {
+  return Array.from(randomBytes(12), (byte) => byte.toString(16).padStart(2, '0')).join('');
+}
+
+/** Encrypts one part of the plaintext under a fresh IV. */
+export async function sealPart(
+  bytes: Uint8Array,
+  key: CryptoKey,
+  salt: string,
+  id: string,
+  app: string = APP_KIND,
+): Promise<{ ref: PartRef; ciphertext: Uint8Array }> {
+  const iv = randomBytes(12);
+  const ciphertext = new Uint8Array(
+    await crypto.subtle.encrypt({ name: 'AES-GCM', iv, additionalData: partData(app, salt, id) }, key, ownBuffer(bytes)),
+  );
+  const tag = encodeBase64(ciphertext.subarray(ciphertext.length - TAG_BYTES));
+  return { ref: { id, iv: encodeBase64(iv), tag, length: bytes.length }, ciphertext };
+}
+
+/** Encrypts the index of a vault in parts under a fresh IV. */
+export async function sealIndex(index: PartIndex, key: CryptoKey, salt: string, app: string = APP_KIND): Promise<PartedEnvelope> {
+  if (index.length > MAX_DOCUMENT_BYTES) throw new VaultError('Vault is full. Export a backup before removing items.');
+  const iv = randomBytes(12);
+  const text = JSON.stringify({ length: index.length, parts: index.parts.map((part) => [part.id, part.iv, part.tag, part.length]) });
+  const sealed = await crypto.subtle.encrypt({ name: 'AES-GCM', iv, additionalData: indexData(app, salt) }, key, encoder.encode(text));
+  return { version: 1, app, kdf: KDF, iterations: KDF_ITERATIONS, salt, iv: encodeBase64(iv), index: new Uint8Array(sealed) };
+}
+
+const unreadable = () => new VaultError('Could not decrypt the vault');
+
+function isPartRow(row: unknown): row is [string, string, string, number] {
+  return (
+    Array.isArray(row) &&
+    row.length === 4 &&
+    typeof row[0] === 'string' &&
+    /^[0-9a-f]{24}$/.test(row[0]) &&
+    typeof row[1] === 'string' &&
+    typeof row[2] === 'string' &&
+    Number.isInteger(row[3]) &&
+    (row[3] as number) > 0
+  );
+}
+
+/** Decrypts and checks the index of a vault in parts. */
+export async function openIndex(parted: PartedEnvelope, key: CryptoKey): Promise<PartIndex> {
+  let value: { length?: unknown; parts?: unknown };
+  try {
+    const plain = await crypto.subtle.decrypt(
+      { name: 'AES-GCM', iv: decoded(parted.iv, 'iv'), additionalData: indexData(parted.app, parted.salt) },
+      key,
+      ownBuffer(parted.index),
+    );
+    value = JSON.parse(new TextDecoder('utf-8', { fatal: true }).decode(plain)) as typeof value;
+  } catch {
+    throw unreadable();
+  }
+  if (typeof value !== 'object' || value === null || !Number.isInteger(value.length) || !Array.isArray(value.parts) || !value.parts.every(isPartRow)) throw unreadable();
+  const parts = (value.parts as [string, string, string, number][]).map(([id, iv, tag, length]) => ({ id, iv, tag, length }));
+  if (parts.reduce((sum, part) => sum + part.length, 0) !== value.length) throw unreadable();
+  return { length: value.length as number, parts };
+}
+
+/**
+ * The plaintext of a vault in parts: every part the index lists, checked
+ * against its IV and tag there and decrypted, joined in order. A part that is
+ * missing, altered, of another length or not the one the index names fails
+ * the whole open; nothing partial comes back.
+ */
+export async function openParts(
+  parted: PartedEnvelope,
+  index: PartIndex,
+  stored: (id: string) => Uint8Array | undefined,
+  key: CryptoKey,
+): Promise<Uint8Array<ArrayBuffer>> {
+  const plaintexts = await Promise.all(
+    index.parts.map(async (part) => {
+      const ciphertext = stored(part.id);
+      if (!(ciphertext instanceof Uint8Array) || ciphertext.length !== part.length + TAG_BYTES) throw unreadable();
+      if (encodeBase64(ciphertext.subarray(ciphertext.length - TAG_BYTES)) !== part.tag) throw unreadable();
+      try {
+        const plain = await crypto.subtle.decrypt(
+          { name: 'AES-GCM', iv: decoded(part.iv, 'iv'), additionalData: partData(parted.app, parted.salt, part.id) },
+          key,
+          ownBuffer(ciphertext),
+        );
+        return new Uint8Array(plain);
+      } catch {
+        throw unreadable();
+      }
+    }),
+  );
+  const whole = new Uint8Array(index.length);
+  let at = 0;
+  for (const plain of plaintexts) {
+    if (at + plain.length > whole.length) throw unreadable();
+    whole.set(plain, at);
+    at += plain.length;
+  }
+  if (at !== whole.length) throw unreadable();
+  return whole;
+}

@@ -12,11 +12,21 @@ import {
   devicePassphrase,
   encryptDocument,
   envelopeText,
+  isParted,
   isSealed,
+  MAX_DOCUMENT_BYTES,
   newKey,
+  newPartId,
+  openIndex,
+  openParts,
   sealDocument,
+  sealIndex,
+  sealPart,
   VaultError,
+  type PartedEnvelope,
+  type PartRef,
 } from './crypto';
+import { planParts } from './parts';
 import {
   type DeviceAccess,
   openStore,
@@ -28,6 +38,7 @@ import {
   envelopeTextOf,
   VaultConflictError,
   writeVault,
+  type ReadVault,
   type StoredEnvelope,
   type StoredVault,
   type VaultStore,
@@ -63,10 +74,19 @@ export interface CheckedBackup {
  */
 export interface EarlyRead {
   store: VaultStore;
-  vault: StoredVault;
+  vault: ReadVault;
   access: DeviceAccess | null;
   /** The plaintext of `vault` under `access`, or null when the open has to check the envelope first. */
   plaintext: Promise<Uint8Array> | null;
+  /** With a vault in parts, the index of `vault` under `access`. */
+  index?: Promise<PartRef[]>;
+}
+
+/** The plaintext of a vault in parts as read with its parts, and the index it was joined by. */
+async function openPartedRead(parted: PartedEnvelope, read: ReadVault, key: CryptoKey): Promise<{ plaintext: Uint8Array; parts: PartRef[] }> {
+  const index = await openIndex(parted, key);
+  const plaintext = await openParts(parted, index, (id) => read.parts?.get(id), key);
+  return { plaintext, parts: index.parts };
 }
 
 /** Starts reading the stored vault; the lifecycle takes the result in its `start`. */
@@ -74,18 +94,41 @@ export async function readAtStart(kind: string = APP_KIND): Promise<EarlyRead> {
   const store = await openStore(kind);
   const [vault, access] = await Promise.all([readVault(store), readDeviceAccess(store)]);
   let plaintext: Promise<Uint8Array> | null = null;
+  let index: Promise<PartRef[]> | undefined;
   const value = vault.value;
   if (value !== null && typeof value !== 'string' && isSealed(value, kind) && access !== null && access.salt === value.salt) {
     const { ciphertext, ...head } = value;
     plaintext = decryptCiphertext(head, ciphertext, access.key);
-    // Handled where it is used; an early failure must not surface as unhandled.
-    plaintext.catch(() => undefined);
+  } else if (value !== null && typeof value !== 'string' && isParted(value, kind) && access !== null && access.salt === value.salt) {
+    const opened = openPartedRead(value, vault, access.key);
+    plaintext = opened.then((done) => done.plaintext);
+    index = opened.then((done) => done.parts);
+    index.catch(() => undefined);
   }
-  return { store, vault, access, plaintext };
+  // Handled where it is used; an early failure must not surface as unhandled.
+  plaintext?.catch(() => undefined);
+  return { store, vault, access, plaintext, index };
 }
 
 const encoder = new TextEncoder();
 const decoder = new TextDecoder('utf-8', { fatal: true });
+
+/**
+ * The plaintext that `current` holds in parts, with the index it was stored
+ * under: what the next save compares with to store only the changed parts.
+ */
+interface KeptParts {
+  bytes: Uint8Array;
+  parts: PartRef[];
+  ends: number[];
+}
+
+function keptParts(bytes: Uint8Array, parts: PartRef[]): KeptParts {
+  const ends: number[] = [];
+  let at = 0;
+  for (const part of parts) ends.push((at += part.length));
+  return { bytes, parts, ends };
+}
 
 export class VaultLifecycle {
   private store: VaultStore | null = null;
@@ -93,8 +136,10 @@ export class VaultLifecycle {
   private storedValue: StoredEnvelope | null = null;
   /** The stamp token stored with `storedValue`, when there was one to trust. */
   private storedStamp: string | null = null;
-  /** The text of a sealed `storedValue`, made when first asked for. */
+  /** The envelope text of `storedValue`, made when first asked for. */
   private storedTextCache: string | null = null;
+  /** With `storedValue` in parts under `key`: its plaintext and parts (null when locked). */
+  private kept: KeptParts | null = null;
   private legacyText: string | null = null;
   private key: CryptoKey | null = null;
   private salt: string | null = null;
@@ -116,11 +161,30 @@ export class VaultLifecycle {
     return this.key !== null && this.salt !== null;
   }
 
-  /** The text of the envelope last read or written (what a backup file holds). */
-  get stored(): string | null {
-    if (this.storedValue === null) return null;
-    this.storedTextCache ??= envelopeTextOf(this.storedValue);
-    return this.storedTextCache;
+  /**
+   * The envelope text of the vault last read or written (what a backup file
+   * holds): the stored text as it is, or, for a vault in parts, its document
+   * sealed whole under the vault key.
+   */
+  async storedText(): Promise<string | null> {
+    const value = this.storedValue;
+    if (value === null) return null;
+    if (this.storedTextCache !== null) return this.storedTextCache;
+    let text: string;
+    if (typeof value === 'string' || !isParted(value, value.app)) {
+      text = envelopeTextOf(value);
+    } else {
+      const kept = this.kept;
+      if (kept === null || this.key === null || this.salt === null) throw new VaultError('Open your space first');
+      text = envelopeText(await encryptDocument(kept.bytes, this.key, this.salt));
+    }
+    if (this.storedValue === value) this.storedTextCache = text;
+    return text;
+  }
+
+  /** Whether `value` (as read from the store) is the vault this window last read or wrote. */
+  holds(value: StoredEnvelope | null): boolean {
+    return sameEnvelope(value, this.storedValue);
   }
 
   /** Opens the store and reads the stored envelope; tells whether to open without asking. */
@@ -159,28 +223,45 @@ export class VaultLifecycle {
     // The start-up read stands for this open's reads when nothing was read or written since.
     const early = this.early !== null && options.auto && this.early.vault.value === this.storedValue ? this.early : null;
     this.early = null;
+    this.kept = null;
     try {
-      if (early === null) this.remember(await readVault(store));
-      if (this.storedValue !== null) {
-        const envelope = this.readEnvelope(this.storedValue);
+      let read: ReadVault | null = early?.vault ?? null;
+      if (read === null) {
+        read = await readVault(store);
+        this.remember(read);
+      }
+      const value = this.storedValue;
+      if (value !== null) {
+        const parted = typeof value !== 'string' && isParted(value) ? value : null;
+        const salt = parted !== null ? parted.salt : this.readEnvelope(value).head.salt;
         const access = early !== null ? early.access : options.auto ? await readDeviceAccess(store) : null;
-        const key =
-          access !== null && access.salt === envelope.head.salt
-            ? access.key
-            : await deriveKey(options.passphrase ?? '', envelope.head.salt);
+        const key = access !== null && access.salt === salt ? access.key : await deriveKey(options.passphrase ?? '', salt);
+        const fromEarly = early?.plaintext != null && key === early.access?.key;
         // The plaintext goes to the engine as bytes; its reader refuses bytes that are not UTF-8.
-        const plaintext =
-          early?.plaintext != null && key === early.access?.key
-            ? await early.plaintext
-            : await decryptCiphertext(envelope.head, envelope.ciphertext, key);
+        let plaintext: Uint8Array;
+        let parts: PartRef[] | null = null;
+        if (parted !== null) {
+          if (fromEarly && early.index !== undefined) {
+            plaintext = await early.plaintext!;
+            parts = await early.index;
+          } else {
+            ({ plaintext, parts } = await openPartedRead(parted, read, key));
+          }
+        } else if (fromEarly) {
+          plaintext = await early.plaintext!;
+        } else {
+          const envelope = this.readEnvelope(value);
+          plaintext = await decryptCiphertext(envelope.head, envelope.ciphertext, key);
+        }
         performance.mark('yoxa:decrypted');
         if (stale()) return null;
         const { session, legacy, prefs } = openSession(this.engine, plaintext, -new Date().getTimezoneOffset());
         performance.mark('yoxa:engine-open');
         this.key = key;
-        this.salt = envelope.head.salt;
-        this.legacyText = legacy ? this.stored : null;
-        return { session, prefs, protected: !(access !== null && access.salt === envelope.head.salt) };
+        this.salt = salt;
+        this.kept = parts !== null ? keptParts(plaintext, parts) : null;
+        this.legacyText = legacy && parted === null ? envelopeTextOf(value as string) : null;
+        return { session, prefs, protected: !(access !== null && access.salt === salt) };
       }
       if (!options.auto && options.passphrase !== options.repeat) throw new VaultError('Passphrases do not match');
       const { key, salt } = await newKey(options.auto ? devicePassphrase() : (options.passphrase ?? ''));
@@ -196,6 +277,7 @@ export class VaultLifecycle {
     } catch (error) {
       this.key = null;
       this.salt = null;
+      this.kept = null;
       if (hadVault) throw new VaultError('Could not unlock. Check your passphrase or restore a valid backup.');
       throw error instanceof Error && error.message ? error : new VaultError('Could not create vault');
     }
@@ -211,12 +293,13 @@ export class VaultLifecycle {
     this.invalidate();
     this.key = null;
     this.salt = null;
+    this.kept = null;
+    this.storedTextCache = null;
   }
 
-  /** Reads the stored envelope's text as it is now, without adopting it. */
-  async readStored(): Promise<string | null> {
-    const value = await readCurrent(this.requireStore());
-    return value === null ? null : sameEnvelope(value, this.storedValue) ? this.stored : envelopeTextOf(value);
+  /** Reads what `current` holds now, without adopting it (`holds` tells whether it is this window's). */
+  readStored(): Promise<StoredEnvelope | null> {
+    return readCurrent(this.requireStore());
   }
 
   /** Device protection: stores the open key so this device opens the vault without asking. */
@@ -241,6 +324,7 @@ export class VaultLifecycle {
     const plaintext = await this.decryptStored(current, key);
     const sealed = await sealDocument(plaintext, next.key, next.salt);
     this.remember(await writeVault(store, this.expected(), sealed, this.legacyText, null));
+    this.kept = null;
     this.key = next.key;
     this.salt = next.salt;
     this.legacyText = null;
@@ -265,7 +349,7 @@ export class VaultLifecycle {
   }
 
   /** Replaces the stored vault with a checked backup, when `current` is still `expected`. */
-  async replaceWith(expected: string | null, backup: CheckedBackup, deviceAccess: boolean): Promise<void> {
+  async replaceWith(expected: StoredEnvelope | null, backup: CheckedBackup, deviceAccess: boolean): Promise<void> {
     this.remember(
       await writeVault(
         this.requireStore(),
@@ -275,22 +359,46 @@ export class VaultLifecycle {
         deviceAccess ? { key: backup.key, salt: backup.salt } : null,
       ),
     );
+    this.kept = null;
     this.legacyText = null;
   }
 
-  /** The save function of the write path: encrypt under the kept key, compare-and-swap. */
+  /**
+   * The save function of the write path: the plaintext in parts, only the
+   * parts that differ from the stored ones encrypted under the kept key,
+   * stored with the new index by one compare-and-swap that also removes the
+   * parts no longer listed. A vault in another form is stored whole in parts.
+   */
   save = async (plaintext: Uint8Array): Promise<void> => {
     const store = this.requireStore();
-    if (this.key === null || this.salt === null) throw new VaultError('Vault is locked');
-    const sealed = await sealDocument(plaintext, this.key, this.salt);
+    const key = this.key;
+    const salt = this.salt;
+    if (key === null || salt === null) throw new VaultError('Vault is locked');
+    if (plaintext.byteLength > MAX_DOCUMENT_BYTES) throw new VaultError('Vault is full. Export a backup before removing items.');
+    performance.mark('yoxa:save-start');
+    const previous = this.kept;
+    const plan = planParts(plaintext, previous);
+    performance.mark('yoxa:save-planned');
+    const fresh = await Promise.all(
+      plan.map((part) => (part.reuse >= 0 ? null : sealPart(plaintext.subarray(part.start, part.end), key, salt, newPartId()))),
+    );
+    const parts = plan.map((part, i) => (part.reuse >= 0 ? previous!.parts[part.reuse]! : fresh[i]!.ref));
+    const index = await sealIndex({ length: plaintext.byteLength, parts }, key, salt);
+    performance.mark('yoxa:save-sealed');
+    const listed = new Set(parts.map((part) => part.id));
+    const drop = previous === null ? ('all' as const) : [...new Set(previous.parts.map((part) => part.id))].filter((id) => !listed.has(id));
+    const put = fresh.flatMap((part) => (part === null ? [] : [[part.ref.id, part.ciphertext] as const]));
     let written: StoredVault;
     try {
-      written = await writeVault(store, this.expected(), sealed, this.legacyText);
+      written = await writeVault(store, this.expected(), index, this.legacyText, undefined, { put, drop });
     } catch (error) {
       if (error instanceof VaultConflictError) this.hooks.onConflict(error.message);
       throw error;
     }
+    performance.mark('yoxa:save-stored');
     this.remember(written);
+    // A lock while the write was under way forgets the key and the plaintext with it.
+    this.kept = this.key === key ? keptParts(plaintext, parts) : null;
     this.legacyText = null;
     this.hooks.onSaved?.();
   };
@@ -313,12 +421,18 @@ export class VaultLifecycle {
    */
   private readEnvelope(value: StoredEnvelope): { head: EnvelopeHead; ciphertext: Uint8Array } {
     if (typeof value === 'string') return this.engine.readEnvelope(value, APP_KIND);
+    if (isParted(value)) throw new VaultError('Invalid encrypted vault');
     if (!isSealed(value)) throw new VaultError('Invalid encrypted vault');
     const { ciphertext, ...head } = value;
     return { head, ciphertext };
   }
 
   private decryptStored(value: StoredEnvelope, key: CryptoKey): Promise<Uint8Array> {
+    if (typeof value !== 'string' && isParted(value)) {
+      // The plaintext of this window's vault in parts is already at hand.
+      if (this.kept !== null && sameEnvelope(value, this.storedValue)) return Promise.resolve(this.kept.bytes);
+      return Promise.reject(new VaultError('Open your space first'));
+    }
     const { head, ciphertext } = this.readEnvelope(value);
     return decryptCiphertext(head, ciphertext, key);
   }

@@ -417,7 +417,7 @@ export class VaultRoot {
   /** The backup text: the stored envelope when protected, else re-encrypted under a chosen passphrase. */
   async backupContents(): Promise<string> {
     if (!this.lifecycle.hasVault || !this.lifecycle.hasKey) throw new VaultError(MESSAGES.openFirst);
-    if (this.state.protected) return this.lifecycle.stored!;
+    if (this.state.protected) return (await this.lifecycle.storedText())!;
     const passphrase = await this.askPassphrase('Choose a backup passphrase');
     if (passphrase === null) throw new VaultError(MESSAGES.backupCancelled);
     await this.flush();
@@ -472,7 +472,7 @@ export class VaultRoot {
       const backup = await this.lifecycle.checkBackup(await file.text(), passphrase);
       if (s.unlocked) await this.flush();
       const current = await this.lifecycle.readStored();
-      if (current !== null && (!s.unlocked || current !== this.lifecycle.stored)) {
+      if (current !== null && (!s.unlocked || !this.lifecycle.holds(current))) {
         throw new VaultError(MESSAGES.notUnlocked);
       }
       if (current !== null) {

@@ -1,17 +1,23 @@
 // The local object store of the vault: one IndexedDB database per application
-// kind with one object store `vault` and four keys. Every write is one
+// kind with one object store `vault`, four fixed keys and the vault's parts. Every write is one
 // read-write transaction that compares `current` with what the writer last saw.
 // Any failed request inside a write aborts the whole transaction, and a write
 // is reported stored only when the transaction completed with its own puts
 // done: nothing is written unless everything is.
 //
-// `current` holds the envelope in one of two forms: the envelope text (what a
+// `current` holds the vault in one of three forms: the envelope text (what a
 // backup file holds; how earlier builds stored every vault, and how a restored
-// backup is stored) or, as every save writes it, the sealed envelope: the
-// same fields with the ciphertext as bytes (about 5 MB near the document
-// limit instead of 7 MB of Base64, and no Base64 to encode or decode). Both
-// open; a vault stored as text is converted by its next save. Two stored
-// values are the same vault when their envelopes are (`sameEnvelope`).
+// backup is stored), the sealed envelope (the same fields with the ciphertext
+// as bytes; how earlier builds saved, and how a re-keyed vault is stored), or,
+// as every save writes it, the vault in parts: the envelope's head with an
+// encrypted index of parts, each part the ciphertext of a range of the
+// document under its own key `part:<id>` (see parts.ts and crypto.ts). A save
+// then stores only the parts a change touched instead of the whole 5 MB
+// ciphertext. All three open; a vault in an older form is converted by its
+// next save. Every write of `current` removes the parts the new value no
+// longer lists, in the same transaction: all of them when the new value is
+// not in parts. Two stored values are the same vault when their envelopes
+// (or indexes) are (`sameEnvelope`).
 //
 // Reading `current` back inside every write is what a save would mostly spend
 // its time on. Every write of `current` therefore also puts `current-stamp`: a
@@ -23,18 +29,26 @@
 //
 // The shortcut holds only if every writer of `current` also writes the
 // stamp. Builds from before the stamp did not, so the stamp came with
-// database version 2, and the sealed form with version 3: a build that asks
-// for an older version cannot open the database any more (so none misreads a
-// sealed envelope or writes without the stamp), and the upgrade from version
+// database version 2, the sealed form with version 3 and the parts with
+// version 4: a build that asks for an older version cannot open the database
+// any more (so none misreads a newer form or writes without the stamp, nor
+// leaves parts behind), and the upgrade from version
 // 1 drops whatever stamp an older build may have left, so the first write
 // after it compares in full.
-import { APP_KIND, isSealed, sealedText, VaultError, type SealedEnvelope } from './crypto';
+import { APP_KIND, isParted, isSealed, sealedText, VaultError, type PartedEnvelope, type SealedEnvelope } from './crypto';
 
 export const STORE_NAME = 'vault';
 export const CURRENT = 'current';
 export const CURRENT_STAMP = 'current-stamp';
 export const LEGACY_COPY = 'before-zarn-extraction';
 export const DEVICE_ACCESS = 'device-access';
+/** The keys of a vault's parts are `part:` and the part's id. */
+export const PART_PREFIX = 'part:';
+
+/** Every key of a part: `part:` up to, not including, `part;`. */
+function partRange(): IDBKeyRange {
+  return IDBKeyRange.bound(PART_PREFIX, 'part;', false, true);
+}
 
 export interface DeviceAccess {
   key: CryptoKey;
@@ -53,8 +67,14 @@ export interface StoredStamp {
   mark: string;
 }
 
-/** What `current` holds: the envelope text, or the sealed envelope. */
-export type StoredEnvelope = string | SealedEnvelope;
+/** What `current` holds: the envelope text, the sealed envelope, or the index of a vault in parts. */
+export type StoredEnvelope = string | SealedEnvelope | PartedEnvelope;
+
+/** The parts a write of a vault in parts stores, and those it removes (all: every part). */
+export interface PartWrites {
+  put: ReadonlyArray<readonly [id: string, ciphertext: Uint8Array]>;
+  drop: readonly string[] | 'all';
+}
 
 /**
  * `current` as a window last read or wrote it. `stamp` is the token that was
@@ -64,6 +84,11 @@ export type StoredEnvelope = string | SealedEnvelope;
 export interface StoredVault {
   value: StoredEnvelope | null;
   stamp: string | null;
+}
+
+/** `current` as read at an open: with the stored parts (by id) when it is a vault in parts. */
+export interface ReadVault extends StoredVault {
+  parts?: Map<string, Uint8Array>;
 }
 
 function hexTail(bytes: Uint8Array, count: number): string {
@@ -77,6 +102,9 @@ function hexTail(bytes: Uint8Array, count: number): string {
  */
 export function stampMark(value: StoredEnvelope): string {
   if (typeof value === 'string') return `${value.length}:${value.slice(0, 160)}:${value.slice(-48)}`;
+  if (isParted(value, value.app)) {
+    return `parts:${value.index.length}:${value.app}:${value.salt}:${value.iv}:${hexTail(value.index, 36)}`;
+  }
   if (!isSealed(value, value.app)) return 'unreadable';
   return `sealed:${value.ciphertext.length}:${value.app}:${value.salt}:${value.iv}:${hexTail(value.ciphertext, 36)}`;
 }
@@ -88,7 +116,7 @@ function sameBytes(a: Uint8Array, b: Uint8Array): boolean {
 }
 
 /** The text of a stored envelope: itself, or a sealed envelope's text. */
-export function envelopeTextOf(value: StoredEnvelope): string {
+export function envelopeTextOf(value: string | SealedEnvelope): string {
   return typeof value === 'string' ? value : sealedText(value);
 }
 
@@ -99,9 +127,21 @@ export function envelopeTextOf(value: StoredEnvelope): string {
 export function sameEnvelope(a: StoredEnvelope | null, b: StoredEnvelope | null): boolean {
   if (a === null || b === null) return a === b;
   if (typeof a === 'string' && typeof b === 'string') return a === b;
+  // A vault in parts is only ever the same as itself: its index has an IV of its own.
+  if (typeof a !== 'string' && typeof b !== 'string' && isParted(a, a.app) && isParted(b, b.app)) {
+    return (
+      a.version === b.version &&
+      a.app === b.app &&
+      a.kdf === b.kdf &&
+      a.iterations === b.iterations &&
+      a.salt === b.salt &&
+      a.iv === b.iv &&
+      sameBytes(a.index, b.index)
+    );
+  }
   // A value of no form this build writes is the same as nothing else.
   if ((typeof a !== 'string' && !isSealed(a, a.app)) || (typeof b !== 'string' && !isSealed(b, b.app))) return false;
-  if (typeof a !== 'string' && typeof b !== 'string') {
+  if (typeof a !== 'string' && typeof b !== 'string' && isSealed(a, a.app) && isSealed(b, b.app)) {
     return (
       a.version === b.version &&
       a.app === b.app &&
@@ -112,6 +152,7 @@ export function sameEnvelope(a: StoredEnvelope | null, b: StoredEnvelope | null)
       sameBytes(a.ciphertext, b.ciphertext)
     );
   }
+  if ((typeof a !== 'string' && !isSealed(a, a.app)) || (typeof b !== 'string' && !isSealed(b, b.app))) return false;
   return envelopeTextOf(a) === envelopeTextOf(b);
 }
 
@@ -164,11 +205,11 @@ export function databaseName(kind: string = APP_KIND): string {
 
 /**
  * The database version: 2 since `current-stamp` came in, 3 since `current`
- * may hold a sealed envelope. A build that asks for an older version cannot
- * open the database, so every writer knows the stamp and every reader both
- * forms.
+ * may hold a sealed envelope, 4 since it may hold a vault in parts. A build
+ * that asks for an older version cannot open the database, so every writer
+ * knows the stamp and the parts, and every reader every form.
  */
-export const DATABASE_VERSION = 3;
+export const DATABASE_VERSION = 4;
 
 const SUPERSEDED = 'A newer version of the app opened this vault. Reload this window to continue.';
 
@@ -236,8 +277,12 @@ export async function readCurrent(store: VaultStore): Promise<StoredEnvelope | n
   return storedEnvelope(await readKey<unknown>(store, CURRENT, 'Cannot read local storage'));
 }
 
-/** Reads `current` and its stamp in one transaction, so the token belongs to the value. */
-export function readVault(store: VaultStore): Promise<StoredVault> {
+/**
+ * Reads `current` and its stamp in one transaction, so the token belongs to
+ * the value, and with a vault in parts every stored part, so the parts belong
+ * to the index.
+ */
+export function readVault(store: VaultStore): Promise<ReadVault> {
   const failure = 'Cannot read local storage';
   return new Promise((resolve, reject) => {
     try {
@@ -245,9 +290,25 @@ export function readVault(store: VaultStore): Promise<StoredVault> {
       const vault = transaction.objectStore(STORE_NAME);
       const current = vault.get(CURRENT);
       const stamp = vault.get(CURRENT_STAMP);
+      let keys: IDBRequest<IDBValidKey[]> | null = null;
+      let values: IDBRequest<unknown[]> | null = null;
+      current.onsuccess = () => {
+        const value = current.result as unknown;
+        if (typeof value !== 'object' || value === null || !isParted(value, (value as PartedEnvelope).app)) return;
+        keys = vault.getAllKeys(partRange());
+        values = vault.getAll(partRange());
+      };
       transaction.oncomplete = () => {
         const value = storedEnvelope(current.result);
-        resolve({ value, stamp: trustedToken(value, stamp.result) });
+        const read: ReadVault = { value, stamp: trustedToken(value, stamp.result) };
+        if (keys !== null && values !== null) {
+          const found = values.result;
+          read.parts = new Map();
+          keys.result.forEach((key, i) => {
+            if (typeof key === 'string' && found[i] instanceof Uint8Array) read.parts!.set(key.slice(PART_PREFIX.length), found[i]);
+          });
+        }
+        resolve(read);
       };
       transaction.onerror = () => reject(new VaultError(failure));
       transaction.onabort = () => reject(new VaultError(failure));
@@ -349,7 +410,9 @@ function swap(
  * vault yet; a bare value: compared in full). `next` is stored in the form
  * given. `legacyText` is kept once under `before-zarn-extraction`;
  * `deviceAccess` stores (value), deletes (null) or leaves (undefined) the
- * key. Resolves with what is stored now, its new stamp included.
+ * key. With a vault in parts `parts` names the parts to store and those to
+ * remove; any other form removes every stored part. Resolves with what is
+ * stored now, its new stamp included.
  */
 export async function writeVault(
   store: VaultStore,
@@ -357,7 +420,9 @@ export async function writeVault(
   next: StoredEnvelope,
   legacyText?: string | null,
   deviceAccess?: DeviceAccess | null,
+  parts?: PartWrites,
 ): Promise<StoredVault> {
+  const partWrites: PartWrites = typeof next !== 'string' && isParted(next, next.app) && parts ? parts : { put: [], drop: 'all' };
   const stamp: StoredStamp = { token: newToken(), mark: stampMark(next) };
   await swap(
     store,
@@ -373,6 +438,10 @@ export async function writeVault(
         };
         writes.push(copy);
       }
+      // Removals first: a part put below is never one removed.
+      if (partWrites.drop === 'all') writes.push(vault.delete(partRange()));
+      else for (const id of partWrites.drop) writes.push(vault.delete(PART_PREFIX + id));
+      for (const [id, ciphertext] of partWrites.put) writes.push(vault.put(ciphertext, PART_PREFIX + id));
       writes.push(vault.put(next, CURRENT), vault.put(stamp, CURRENT_STAMP));
       if (deviceAccess === null) writes.push(vault.delete(DEVICE_ACCESS));
       else if (deviceAccess !== undefined) writes.push(vault.put(deviceAccess, DEVICE_ACCESS));
