@@ -41,8 +41,6 @@ std::string requireInstant(const Json& params, std::string_view name) {
   return *instant;
 }
 
-bool archived(const Json& record) { return todos::isArchived(record); }
-
 // Whether `id`'s chain of parents reaches `ancestor`.
 bool descendsFrom(const kernel::State& state, const std::string& id, const std::string& ancestor) {
   std::unordered_set<std::string> seen;
