@@ -86,21 +86,30 @@ export interface SealedEnvelope extends Omit<Envelope, 'ciphertext'> {
 
 const ENVELOPE_KEYS = ['app', 'ciphertext', 'iterations', 'iv', 'kdf', 'salt', 'version'];
 
+/**
+ * Whether a stored value has exactly `keys`, the envelope head of `app` and,
+ * under `bytesKey`, bytes at least an AES-GCM tag long.
+ */
+function isStoredForm(value: unknown, app: string, keys: readonly string[], bytesKey: 'ciphertext' | 'index'): boolean {
+  if (typeof value !== 'object' || value === null) return false;
+  const form = value as Record<string, unknown>;
+  const bytes = form[bytesKey];
+  return (
+    Object.keys(form).sort().join() === keys.join() &&
+    form.version === 1 &&
+    form.app === app &&
+    form.kdf === KDF &&
+    form.iterations === KDF_ITERATIONS &&
+    typeof form.salt === 'string' &&
+    typeof form.iv === 'string' &&
+    bytes instanceof Uint8Array &&
+    bytes.byteLength >= 16
+  );
+}
+
 /** Whether a stored value is a sealed envelope of `app`: exactly its keys, each of its type. */
 export function isSealed(value: unknown, app: string = APP_KIND): value is SealedEnvelope {
-  if (typeof value !== 'object' || value === null) return false;
-  const sealed = value as Partial<SealedEnvelope>;
-  return (
-    Object.keys(sealed).sort().join() === ENVELOPE_KEYS.join() &&
-    sealed.version === 1 &&
-    sealed.app === app &&
-    sealed.kdf === KDF &&
-    sealed.iterations === KDF_ITERATIONS &&
-    typeof sealed.salt === 'string' &&
-    typeof sealed.iv === 'string' &&
-    sealed.ciphertext instanceof Uint8Array &&
-    sealed.ciphertext.byteLength >= 16
-  );
+  return isStoredForm(value, app, ENVELOPE_KEYS, 'ciphertext');
 }
 
 /** Encrypts the plaintext of an already checked document under a fresh IV, keeping the ciphertext as bytes. */
@@ -228,19 +237,7 @@ const TAG_BYTES = 16;
 
 /** Whether a stored value is a vault in parts of `app`: exactly its keys, each of its type. */
 export function isParted(value: unknown, app: string = APP_KIND): value is PartedEnvelope {
-  if (typeof value !== 'object' || value === null) return false;
-  const parted = value as Partial<PartedEnvelope>;
-  return (
-    Object.keys(parted).sort().join() === PARTED_KEYS.join() &&
-    parted.version === 1 &&
-    parted.app === app &&
-    parted.kdf === KDF &&
-    parted.iterations === KDF_ITERATIONS &&
-    typeof parted.salt === 'string' &&
-    typeof parted.iv === 'string' &&
-    parted.index instanceof Uint8Array &&
-    parted.index.byteLength >= TAG_BYTES
-  );
+  return isStoredForm(value, app, PARTED_KEYS, 'index');
 }
 
 function indexData(app: string, salt: string): Uint8Array<ArrayBuffer> {

@@ -115,6 +115,18 @@ function sameBytes(a: Uint8Array, b: Uint8Array): boolean {
   return true;
 }
 
+/** Whether two stored envelopes have the same head: format, key derivation, salt and IV. */
+function sameHead(a: SealedEnvelope | PartedEnvelope, b: SealedEnvelope | PartedEnvelope): boolean {
+  return (
+    a.version === b.version &&
+    a.app === b.app &&
+    a.kdf === b.kdf &&
+    a.iterations === b.iterations &&
+    a.salt === b.salt &&
+    a.iv === b.iv
+  );
+}
+
 /** The text of a stored envelope: itself, or a sealed envelope's text. */
 export function envelopeTextOf(value: string | SealedEnvelope): string {
   return typeof value === 'string' ? value : sealedText(value);
@@ -122,37 +134,20 @@ export function envelopeTextOf(value: string | SealedEnvelope): string {
 
 /**
  * Whether two stored values hold the same envelope: equal texts, equal sealed
- * envelopes, or a sealed envelope whose text is the other's text.
+ * envelopes, equal indexes of a vault in parts, or a sealed envelope whose
+ * text is the other's text.
  */
 export function sameEnvelope(a: StoredEnvelope | null, b: StoredEnvelope | null): boolean {
   if (a === null || b === null) return a === b;
   if (typeof a === 'string' && typeof b === 'string') return a === b;
   // A vault in parts is only ever the same as itself: its index has an IV of its own.
   if (typeof a !== 'string' && typeof b !== 'string' && isParted(a, a.app) && isParted(b, b.app)) {
-    return (
-      a.version === b.version &&
-      a.app === b.app &&
-      a.kdf === b.kdf &&
-      a.iterations === b.iterations &&
-      a.salt === b.salt &&
-      a.iv === b.iv &&
-      sameBytes(a.index, b.index)
-    );
+    return sameHead(a, b) && sameBytes(a.index, b.index);
   }
-  // A value of no form this build writes is the same as nothing else.
-  if ((typeof a !== 'string' && !isSealed(a, a.app)) || (typeof b !== 'string' && !isSealed(b, b.app))) return false;
-  if (typeof a !== 'string' && typeof b !== 'string' && isSealed(a, a.app) && isSealed(b, b.app)) {
-    return (
-      a.version === b.version &&
-      a.app === b.app &&
-      a.kdf === b.kdf &&
-      a.iterations === b.iterations &&
-      a.salt === b.salt &&
-      a.iv === b.iv &&
-      sameBytes(a.ciphertext, b.ciphertext)
-    );
-  }
-  if ((typeof a !== 'string' && !isSealed(a, a.app)) || (typeof b !== 'string' && !isSealed(b, b.app))) return false;
+  // A value of no other form this build writes is the same as nothing else.
+  if (typeof a !== 'string' && !isSealed(a, a.app)) return false;
+  if (typeof b !== 'string' && !isSealed(b, b.app)) return false;
+  if (typeof a !== 'string' && typeof b !== 'string') return sameHead(a, b) && sameBytes(a.ciphertext, b.ciphertext);
   return envelopeTextOf(a) === envelopeTextOf(b);
 }
 
