@@ -214,7 +214,11 @@ async function measureEngine(engine: Engine, size: number, documentText: string)
           row.dispatchEvent(new KeyboardEvent('keydown', { key: 'd', bubbles: true, cancelable: true }));
           await redrawn;
           const end = performance.now();
-          const adopted = performance.getEntriesByName('yoxa:state-published', 'mark').at(-1)?.startTime ?? null;
+          // The state the changed row was drawn from: the last adopted before
+          // it changed (a reminder fired meanwhile may adopt a later one).
+          const adopted =
+            performance.getEntriesByName('yoxa:state-published', 'mark').filter((mark) => mark.startTime <= changedAt).at(-1)
+              ?.startTime ?? null;
           times.push({
             total: end - start,
             adopted: adopted === null ? null : end - adopted,
