@@ -76,8 +76,16 @@ void registerSessionMethods(MethodTable& table) {
     return ops::withIds(op, def->ids, args, freshIds(params));
   });
   table.add("engine.open", [](Engine& engine, const Json& params) {
-    Json document = params.contains("documentText") ? kernel::parseJson(requireString(params, "documentText"), false)
-                                                    : requireParam(params, "document");
+    // The document text is read where it stands: near the size limit a copy
+    // is several megabytes.
+    Json document;
+    if (params.contains("documentText")) {
+      const Json& text = requireParam(params, "documentText");
+      if (!text.is_string()) requireString(params, "documentText");  // refuses with the usual message
+      document = kernel::parseJson(text.get_ref<const std::string&>(), false);
+    } else {
+      document = requireParam(params, "document");
+    }
     if (document.is_discarded()) ops::invalid("Invalid Zarn vault");
     const std::string kind = optionalString(params, "kind").value_or("todo");
     const bool legacy = !(document.is_object() && document.value("version", Json()) == 2);

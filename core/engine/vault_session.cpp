@@ -13,14 +13,15 @@
 namespace nuvra::engine {
 namespace {
 
-// Takes the records out of `document`.
+// Takes the records and body texts out of `document`.
 kernel::StatePtr stateOf(Json& document) {
   std::vector<kernel::RecordPtr> records;
   records.reserve(document["recs"].size());
   for (Json& record : document["recs"]) records.push_back(std::make_shared<const Json>(std::move(record)));
   std::vector<std::pair<std::string, std::string>> bodies;
-  for (const Json& entry : document["bodies"]) {
-    bodies.emplace_back(entry[0].get<std::string>(), entry[1].get<std::string>());
+  bodies.reserve(document["bodies"].size());
+  for (Json& entry : document["bodies"]) {
+    bodies.emplace_back(std::move(entry[0].get_ref<std::string&>()), std::move(entry[1].get_ref<std::string&>()));
   }
   const Json& rev = document["meta"]["rev"];
   return kernel::makeState(records, bodies, rev.is_number_integer() ? rev.get<std::int64_t>() : 0);
@@ -48,8 +49,8 @@ VaultSession::VaultSession(Json document, const ops::OpRegistry& registry, Docum
   saved_.activity = std::make_shared<std::vector<std::string>>();
   for (const Json& line : document["activity"]) saved_.activity->push_back(kernel::toJsonText(line));
   saved_.activityCount = saved_.activity->size();
-  saved_.meta = document["meta"];
-  saved_.prefs = document.contains("prefs") ? document["prefs"] : Json::object();
+  saved_.meta = std::move(document["meta"]);
+  saved_.prefs = document.contains("prefs") ? std::move(document["prefs"]) : Json::object();
   state_ = saved_.state;
 }
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <vector>
 
+#include "core/kernel/json_member.h"
 #include "core/kernel/text/unicode.h"
 #include "core/kernel/op_error.h"
 
@@ -22,10 +23,8 @@ bool contains(std::string_view haystack, std::string_view needle) {
 }
 
 const Json* field(const Json& record, std::string_view key) {
-  if (!record.is_object()) return nullptr;
-  const auto it = record.find(key);
-  if (it == record.end() || it->is_null()) return nullptr;
-  return &*it;
+  const Json* value = memberOf(record, key);
+  return value == nullptr || value->is_null() ? nullptr : value;
 }
 
 bool isItem(const Json& record) { return stringField(record, "type") == "item"; }

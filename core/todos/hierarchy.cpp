@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/kernel/indexes.h"
+#include "core/kernel/json_member.h"
 #include "core/kernel/record.h"
 #include "core/kernel/op_error.h"
 #include "core/todos/rank.h"
@@ -15,11 +16,7 @@
 namespace nuvra::todos {
 namespace {
 
-const Json* member(const Json& object, std::string_view key) {
-  if (!object.is_object()) return nullptr;
-  const auto it = object.find(key);
-  return it == object.end() ? nullptr : &*it;
-}
+const Json* member(const Json& object, std::string_view key) { return kernel::memberOf(object, key); }
 
 std::string idOf(const Json& record) { return kernel::stringField(record, "id"); }
 

@@ -1,6 +1,7 @@
 #include "core/todos/todo_model.h"
 
 #include "core/kernel/ids.h"
+#include "core/kernel/json_member.h"
 #include "core/kernel/record.h"
 #include "core/kernel/text/unicode.h"
 #include "core/kernel/op_error.h"
@@ -18,11 +19,7 @@ bool hasIdBody(std::string_view id, std::string_view prefix) {
   return true;
 }
 
-const Json* member(const Json& object, std::string_view key) {
-  if (!object.is_object()) return nullptr;
-  const auto it = object.find(key);
-  return it == object.end() ? nullptr : &*it;
-}
+const Json* member(const Json& object, std::string_view key) { return kernel::memberOf(object, key); }
 
 std::string memberString(const Json& object, std::string_view key) {
   const Json* value = member(object, key);

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "core/kernel/state.h"
+#include "core/kernel/json_member.h"
 #include "core/kernel/op_error.h"
 #include "core/vault/default_document.h"
 #include "core/vault/legacy.h"
@@ -12,10 +13,7 @@
 namespace nuvra::vault {
 namespace {
 
-const Json* find(const Json& object, const char* key) {
-  const auto it = object.find(key);
-  return it == object.end() ? nullptr : &*it;
-}
+const Json* find(const Json& object, std::string_view key) { return kernel::memberOf(object, key); }
 
 bool isVersion2(const Json& document) {
   if (!document.is_object()) return false;

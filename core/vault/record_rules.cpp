@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/kernel/ids.h"
+#include "core/kernel/json_member.h"
 #include "core/kernel/record.h"
 #include "core/kernel/text/unicode.h"
 #include "core/dates/calendar.h"
@@ -210,10 +211,7 @@ void problem(Problems& out, std::string_view path, std::string_view text) {
 }
 
 // The value under `key`, or nullptr when the key is absent.
-const Json* find(const Json& object, const char* key) {
-  const auto it = object.find(key);
-  return it == object.end() ? nullptr : &*it;
-}
+const Json* find(const Json& object, std::string_view key) { return kernel::memberOf(object, key); }
 
 // Checks one field. An absent required field is "is missing"; a null value of
 // an optional field counts as absent; anything else must pass `test`.
