@@ -33,7 +33,25 @@ const PROBE = `(() => {
   };
   const observer = new MutationObserver(() => { if (note()) observer.disconnect(); });
   observer.observe(document, { childList: true, subtree: true });
+  // Keeps the engine's linear memory in sight, to read its size after the open.
+  const keep = (result) => {
+    const instance = result && (result.instance || result);
+    for (const value of Object.values((instance && instance.exports) || {})) {
+      if (value instanceof WebAssembly.Memory) window.__wasmMemory = value;
+    }
+    return result;
+  };
+  for (const name of ['instantiate', 'instantiateStreaming']) {
+    const original = WebAssembly[name];
+    if (original) WebAssembly[name] = (...args) => original.apply(WebAssembly, args).then(keep);
+  }
 })();`;
+
+/** The engine's linear memory and the page's JS heap, in MB. */
+const MEMORY = `(() => ({
+  wasm: window.__wasmMemory ? window.__wasmMemory.buffer.byteLength / 1048576 : null,
+  heap: performance.memory ? performance.memory.usedJSHeapSize / 1048576 : null,
+}))()`;
 
 
 /** One open's timeline: each point in ms from navigation start. */
@@ -110,10 +128,14 @@ it('open with the device key, step by step (Chromium)', async () => {
         await page.waitForSelector('[data-page="todos"]', { timeout: 120000 });
         await page.evaluate(`(${STORE_DOCUMENT})(${JSON.stringify(documentText)})`);
         const timelines: Record<string, number>[] = [];
+        const memory: { wasm: number | null; heap: number | null }[] = [];
         for (let round = 0; round < rounds; round++) {
           await page.reload({ waitUntil: 'load' });
           await firstRowDrawn(page);
           timelines.push(await page.evaluate<Record<string, number>>(TIMELINE));
+          // Once the first list and counts have settled (the page's idle work after the first row).
+          await page.waitForTimeout(1500);
+          memory.push(await page.evaluate<{ wasm: number | null; heap: number | null }>(MEMORY));
         }
         const names = Object.keys(timelines[0]!).sort((a, b) => quantile(timelines.map((t) => t[a] ?? 0), 0.5) - quantile(timelines.map((t) => t[b] ?? 0), 0.5));
         console.log(`\n${size} todos, ${rounds} opens, ms from navigation start (median, p10–p90):`);
@@ -124,6 +146,10 @@ it('open with the device key, step by step (Chromium)', async () => {
           console.log(`  ${median.toFixed(1).padStart(8)}  (${quantile(values, 0.1).toFixed(0)}–${quantile(values, 0.9).toFixed(0)})  ${name}`);
           rows.push({ case: `page: open step, ${name}`, size, median_ms: median, p10_ms: quantile(values, 0.1), p90_ms: quantile(values, 0.9) });
         }
+        const wasm = memory.map((m) => m.wasm).filter((v): v is number => v !== null);
+        const heap = memory.map((m) => m.heap).filter((v): v is number => v !== null);
+        if (wasm.length > 0) console.log(`  wasm linear memory 1,5 s after the first row: ${quantile(wasm, 0.5).toFixed(1)} MB (max ${Math.max(...wasm).toFixed(1)})`);
+        if (heap.length > 0) console.log(`  JS heap used 1,5 s after the first row: ${quantile(heap, 0.5).toFixed(1)} MB (max ${Math.max(...heap).toFixed(1)})`);
         if (process.env.BENCH_OPEN_PROFILE === '1') {
           const cdp = await context.newCDPSession(page);
           await cdp.send('Profiler.enable');
