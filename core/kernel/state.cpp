@@ -53,9 +53,14 @@ const std::string* State::body(std::string_view id) const {
   return found == nullptr ? nullptr : &(*found)->text;
 }
 
+const std::string& BodyEntry::etag() const {
+  if (etagMemo.empty()) etagMemo = blobHash(text);
+  return etagMemo;
+}
+
 const std::string* State::etag(std::string_view id) const {
   const BodyPtr* found = bodies_->find(id);
-  return found == nullptr ? nullptr : &(*found)->etag;
+  return found == nullptr ? nullptr : &(*found)->etag();
 }
 
 StatePtr makeState(const std::vector<RecordPtr>& records,
@@ -75,7 +80,6 @@ StatePtr makeState(const std::vector<RecordPtr>& records,
       const auto it = etags->find(id);
       if (it != etags->end()) etag = it->second;
     }
-    if (etag.empty()) etag = blobHash(text);
     bodyMap->set(id, std::make_shared<const BodyEntry>(BodyEntry{text, std::move(etag)}));
   }
   return std::make_shared<const State>(std::move(recs), std::move(bodyMap), rev,
@@ -120,7 +124,7 @@ StatePtr applyChanges(const StatePtr& state, const ChangeSet& changes,
       if (!bodies) bodies = std::make_shared<BodyMap>(state->bodies());
       if (change.after && change.after->is_string()) {
         const auto& text = change.after->get_ref<const std::string&>();
-        bodies->set(change.id, std::make_shared<const BodyEntry>(BodyEntry{text, blobHash(text)}));
+        bodies->set(change.id, std::make_shared<const BodyEntry>(BodyEntry{text, std::string()}));
       } else {
         bodies->erase(change.id);
       }

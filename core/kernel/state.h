@@ -25,10 +25,14 @@ namespace nuvra::kernel {
 // limit of every body an operation writes and every document the checks pass.
 inline constexpr std::size_t kMaxBodyUnits = 500000;
 
-// A body text and its blobHash, always in step.
+// A body text and its blobHash. The hash is computed when first asked for:
+// nothing an open or a save does needs it, and hashing every body of a large
+// vault at open is a noticeable share of the open.
 struct BodyEntry {
   std::string text;
-  std::string etag;
+  // Empty until known; `etag()` fills it.
+  mutable std::string etagMemo;
+  const std::string& etag() const;
 };
 using BodyPtr = std::shared_ptr<const BodyEntry>;
 
@@ -125,7 +129,8 @@ class State {
 
 // A new state with a fresh epoch. Records are taken in order (a later record
 // with the same id replaces the earlier one in place); records without a
-// string id are skipped. Etags come from `etags` when given, else blobHash.
+// string id are skipped. Etags come from `etags` when given, else blobHash
+// (computed when first asked for).
 StatePtr makeState(const std::vector<RecordPtr>& records = {},
                    const std::vector<std::pair<std::string, std::string>>& bodies = {},
                    std::int64_t rev = 0,
