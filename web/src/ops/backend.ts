@@ -46,6 +46,31 @@ export interface BackendContainer {
   close(): void;
 }
 
+/** How long a background call waits for a frame that a hidden or stalled page never draws. */
+const FRAME_WAIT_MS = 100;
+
+/**
+ * Resolves once the page has drawn its next frame. A background call (a
+ * reminder the rules fire) waits for it in its turn on the queue: the state
+ * the call before it adopted, often the user's own change, is drawn first
+ * instead of after another prepare and save. A hidden page goes on at once.
+ */
+function afterNextFrame(): Promise<void> {
+  if (typeof requestAnimationFrame !== 'function' || typeof document === 'undefined' || document.hidden) return Promise.resolve();
+  return new Promise((resolve) => {
+    const fallback = setTimeout(resolve, FRAME_WAIT_MS);
+    // Two tasks on: behind what the frame's own callbacks left for after it.
+    requestAnimationFrame(() =>
+      setTimeout(() =>
+        setTimeout(() => {
+          clearTimeout(fallback);
+          resolve();
+        }, 0),
+      ),
+    );
+  });
+}
+
 export function createLocalBackend(session: EngineSession, save: SaveFunction): BackendContainer {
   const queue = new SerialQueue();
   let locked = false;
@@ -68,6 +93,7 @@ export function createLocalBackend(session: EngineSession, save: SaveFunction): 
     init: () => ({ state: session.current() }),
     submit(call, context) {
       return queue.run(async (): Promise<SubmitOutcome> => {
+        if (call.actor.who === 'rule') await afterNextFrame();
         if (locked) return { status: 'rejected', error: lockedError() };
         if (context !== undefined) {
           return { status: 'rejected', error: new OpError('forbidden', 'Cross-device operations are unavailable') };

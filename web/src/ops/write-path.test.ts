@@ -1,6 +1,6 @@
 // The write path with a scripted engine session: ordering, failures and
 // publishing. The real engine and storage run in the end-to-end tests.
-import { beforeEach, describe, expect, it } from 'vitest';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { appState, publishState } from './app-state';
 import { createLocalBackend, type SaveFunction } from './backend';
 import { createDispatcher } from './dispatcher';
@@ -134,6 +134,36 @@ describe('write path', () => {
     await Promise.all([first, second]);
     expect(session.seenByPrepare).toEqual([0, 1]);
     expect(session.value).toBe(2);
+  });
+
+  it.each([
+    ['waits for the frame that draws the change before it', false, [0]],
+    ['goes on at once on a hidden page', true, [0, 1]],
+  ])('a rule call queued behind a change %s', async (_name, hidden, preparedBeforeFrame) => {
+    const frames: FrameRequestCallback[] = [];
+    vi.stubGlobal('requestAnimationFrame', (run: FrameRequestCallback) => frames.push(run));
+    vi.stubGlobal('document', { hidden });
+    try {
+      const gate = deferred();
+      let saves = 0;
+      const { session, dispatcher } = setup(async () => {
+        saves++;
+        if (saves === 1) await gate.promise;
+      });
+      const user = dispatcher.dispatch('add');
+      const rule = dispatcher.dispatch('add', {}, { rule: true, quiet: true });
+      gate.resolve();
+      await user;
+      await new Promise((done) => setTimeout(done, 0));
+      expect(session.seenByPrepare).toEqual(preparedBeforeFrame);
+      // The frame is drawn: the rule call runs on the state the change produced.
+      for (const run of frames.splice(0)) run(0);
+      await rule;
+      expect(session.seenByPrepare).toEqual([0, 1]);
+      expect(session.value).toBe(2);
+    } finally {
+      vi.unstubAllGlobals();
+    }
   });
 
   it('publishes nothing before the document is stored, and nothing when storing fails', async () => {

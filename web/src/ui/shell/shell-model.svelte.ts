@@ -544,8 +544,9 @@ export class ShellModel {
       // A shell shut down before then reads nothing more.
       if (this.#started) this.#refreshCatalog();
     };
+    // Two tasks on: behind what the frame's own callbacks left for after it.
     if (typeof requestAnimationFrame === 'function' && !(typeof document !== 'undefined' && document.hidden)) {
-      requestAnimationFrame(() => setTimeout(run, 0));
+      requestAnimationFrame(() => setTimeout(() => setTimeout(run, 0), 0));
     } else setTimeout(run, 0);
   }
 

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { ListGroup, TodoItem } from './list-types';
-import { ancestorsIn, flatOrder, flattenTree, focusRow, LineCache, listLines, shownOrder, type LineOptions } from './tree';
+import { ancestorsIn, flatOrder, flattenTree, focusRow, LineCache, listLines, shownOrder, type Line, type LineOptions } from './tree';
 
 const todo = (id: string, parentTask?: string): TodoItem => ({ id, text: id, ...(parentTask && { parentTask }) });
 
@@ -93,6 +93,16 @@ describe('LineCache', () => {
   });
 });
 
+/** The number of lines of each group: a header starts each. */
+function blockSizesOf(lines: readonly Line[]): number[] {
+  const sizes: number[] = [];
+  for (const line of lines) {
+    if (line.kind === 'header') sizes.push(1);
+    else sizes[sizes.length - 1]!++;
+  }
+  return sizes;
+}
+
 describe('LineCache after a change', () => {
   const edit = (row: TodoItem, text: string): TodoItem => ({ ...row, text });
   const base = () => {
@@ -129,6 +139,9 @@ describe('LineCache after a change', () => {
     // Every line names a group of the list it was built for.
     for (const line of lines) expect(next[line.groupIndex]).toBeDefined();
     expect(shownOrder(lines)).toEqual(shownOrder(listLines(next, options)));
+    // The shown ids and block sizes are joined from the groups without reading lines.
+    expect(cache.shownIds()).toEqual(shownOrder(lines));
+    expect(cache.blockSizes()).toEqual(blockSizesOf(lines));
   });
 
   it('replaces only the lines of changed todos when the order and parents stayed', () => {
@@ -157,6 +170,23 @@ describe('LineCache after a change', () => {
     expect(shownOrder(cache.lines(groups, closed, token))).toEqual(['a', 'd', 'e', 'f']);
     const next = [group('one', [edit(rows.a, 'A'), rows.b, rows.c, rows.d, rows.e]), groups[1]!];
     expect(cache.lines(next, closed, token)).toEqual(listLines(next, closed));
+    expect(cache.shownIds()).toEqual(['a', 'd', 'e', 'f']);
+    expect(cache.blockSizes()).toEqual([4, 2]);
     expect(cache.lines(next, none, null)).toEqual(listLines(next, none));
+    expect(cache.shownIds()).toEqual(['a', 'b', 'c', 'd', 'e', 'f']);
+    expect(cache.blockSizes()).toEqual([6, 2]);
+  });
+
+  it('follows a group collapsed and expanded again', () => {
+    const { rows, groups } = base();
+    const cache = new LineCache();
+    cache.lines(groups, none, null);
+    const folded = { ...none, groupCollapsed: (entry: ListGroup) => entry.key === 'one' };
+    expect(cache.lines(groups, folded, null)).toEqual(listLines(groups, folded));
+    expect(cache.shownIds()).toEqual(['f']);
+    expect(cache.blockSizes()).toEqual([1, 2]);
+    const next = [group('one', [rows.a, edit(rows.b, 'B'), rows.c, rows.d, rows.e]), groups[1]!];
+    expect(cache.lines(next, none, null)).toEqual(listLines(next, none));
+    expect(cache.shownIds()).toEqual(['a', 'b', 'c', 'd', 'e', 'f']);
   });
 });

@@ -127,23 +127,27 @@ export interface LineOptions {
   readonly branchCollapsed: (id: string) => boolean;
 }
 
-/** One group's lines, and for each of its rows the index of its line (-1 when hidden). */
+/** One group's lines, the ids of the todos shown in them, and for each of its rows the index of its line (-1 when hidden). */
 interface GroupLines {
   readonly lines: Line[];
+  readonly ids: string[];
   readonly lineOf: Int32Array;
 }
 
 function groupLines(group: ListGroup, groupIndex: number, expanded: boolean, branchCollapsed: (id: string) => boolean): GroupLines {
   const lines: Line[] = [{ kind: 'header', group, groupIndex, expanded }];
+  const ids: string[] = [];
   const lineOf = new Int32Array(group.rows.length).fill(-1);
-  if (!expanded) return { lines, lineOf };
+  if (!expanded) return { lines, ids, lineOf };
   const tree = treeOrder(group.rows, branchCollapsed, false);
   for (let at = 0; at < tree.order.length; at++) {
     const index = tree.order[at]!;
+    const todo = group.rows[index]!;
     lineOf[index] = lines.length;
-    lines.push({ kind: 'row', groupIndex, todo: group.rows[index]!, depth: tree.depth[at]!, childCount: tree.childCount[at]! });
+    lines.push({ kind: 'row', groupIndex, todo, depth: tree.depth[at]!, childCount: tree.childCount[at]! });
+    ids.push(todo.id);
   }
-  return { lines, lineOf };
+  return { lines, ids, lineOf };
 }
 
 /** Every line of the list, in visual order. */
@@ -184,9 +188,12 @@ function patchLines(held: HeldGroup, group: ListGroup): GroupLines | null {
   lines[0] = { kind: 'header', group, groupIndex: held.groupIndex, expanded: held.expanded };
   for (const index of changed) {
     const at = held.lineOf[index]!;
-    if (at >= 0) lines[at] = { ...(lines[at] as RowLine), todo: rows[index]! };
+    if (at < 0) continue;
+    const line = lines[at] as RowLine;
+    // Written out rather than spread, so every row line has one shape.
+    lines[at] = { kind: 'row', groupIndex: line.groupIndex, todo: rows[index]!, depth: line.depth, childCount: line.childCount };
   }
-  return { lines, lineOf: held.lineOf };
+  return { lines, ids: held.ids, lineOf: held.lineOf };
 }
 
 /**
@@ -196,14 +203,17 @@ function patchLines(held: HeldGroup, group: ListGroup): GroupLines | null {
  * object keeps its lines; a group of the same key whose todos kept their
  * order and parents (a todo edited, completed in place) has only the lines
  * of its changed todos replaced; any other group is flattened again. After a
- * small change the work is a comparison per row, not a new tree.
+ * small change the work is a comparison per row, not a new tree. The list's
+ * lines, shown ids and block sizes are joined from the groups' arrays
+ * without reading a line.
  */
 export class LineCache {
   #held = new Map<string, HeldGroup>();
+  #entries: HeldGroup[] = [];
 
   lines(groups: readonly ListGroup[], options: LineOptions, collapsed: unknown): Line[] {
-    const out: Line[] = [];
     const next = new Map<string, HeldGroup>();
+    const entries: HeldGroup[] = [];
     groups.forEach((group, groupIndex) => {
       const expanded = !options.groupCollapsed(group);
       const held = this.#held.get(group.key);
@@ -218,11 +228,30 @@ export class LineCache {
       entry ??= { ...groupLines(group, groupIndex, expanded, options.branchCollapsed), group, groupIndex, expanded, collapsed };
       // A key seen twice keeps the first group's lines only for the first.
       if (!next.has(group.key)) next.set(group.key, entry);
-      for (const line of entry.lines) out.push(line);
+      entries.push(entry);
     });
     this.#held = next;
-    return out;
+    this.#entries = entries;
+    return joined(entries.map((entry) => entry.lines));
   }
+
+  /** The ids of the todos shown by the last `lines`, in order. */
+  shownIds(): string[] {
+    return joined(this.#entries.map((entry) => entry.ids));
+  }
+
+  /** The number of lines of each group in the last `lines` (its header and its shown rows). */
+  blockSizes(): number[] {
+    return this.#entries.map((entry) => entry.lines.length);
+  }
+}
+
+/** The arrays one after another, copied in bulk. */
+function joined<T>(parts: readonly T[][]): T[] {
+  let out: T[] = [];
+  // A few thousand groups at a time: each is an argument of concat.
+  for (let at = 0; at < parts.length; at += 4096) out = out.concat(...parts.slice(at, at + 4096));
+  return out;
 }
 
 /** The ids of everything rendered, group by group, each flattened whether collapsed or not. */

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { centeredScrollTop, lineOffsets, revealScrollTop, visibleWindow } from './windowing';
+import { blockOffsets, centeredScrollTop, lineOffsets, revealScrollTop, visibleWindow } from './windowing';
 
 const uniform = (count: number, height = 40) => new Array<number>(count).fill(height);
 
@@ -81,5 +81,26 @@ describe('scroll targets', () => {
     ['line below scrolls just enough', 20, 300, 400, 440],
   ])('%s', (_name, index, scrollTop, viewport, expected) => {
     expect(revealScrollTop(offsets, index, scrollTop, viewport)).toBe(expected);
+  });
+});
+
+describe('blockOffsets', () => {
+  // Each block: a header line, then its rows.
+  const heightsOf = (sizes: number[], header: number, row: number) =>
+    sizes.flatMap((size) => (size <= 0 ? [] : [header, ...new Array<number>(size - 1).fill(row)]));
+  it.each([
+    ['no blocks', [] as number[]],
+    ['one header alone', [1]],
+    ['one long block', [9001]],
+    ['blocks of several sizes', [3, 1, 5, 2]],
+    ['an empty block between others', [2, 0, 3]],
+  ])('equals the offsets of every line: %s', (_name, sizes) => {
+    expect(Array.from(blockOffsets(sizes, 36, 44))).toEqual(lineOffsets(heightsOf(sizes, 36, 44)));
+  });
+
+  it('windows a list the same as the offsets of its lines', () => {
+    const sizes = [1, 40, 3, 200, 1, 12];
+    const input = { heights: heightsOf(sizes, 36, 44), scrollTop: 2500, viewport: 600, overscan: 480 };
+    expect(visibleWindow(input, blockOffsets(sizes, 36, 44))).toEqual(visibleWindow(input));
   });
 });

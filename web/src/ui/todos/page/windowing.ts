@@ -30,8 +30,37 @@ export function lineOffsets(heights: readonly number[]): number[] {
   return offsets;
 }
 
+/**
+ * The running offsets of a list made of blocks, each a header line followed
+ * by rows of one estimated height: `sizes` are the blocks' line counts. Reads
+ * no line, so a long list costs one write per line.
+ */
+export function blockOffsets(sizes: readonly number[], headerHeight: number, rowHeight: number): Float64Array {
+  let count = 0;
+  for (const size of sizes) count += size;
+  const offsets = new Float64Array(count + 1);
+  const header = Math.max(0, headerHeight);
+  const row = Math.max(0, rowHeight);
+  let at = 0;
+  let y = 0;
+  for (const size of sizes) {
+    if (size <= 0) continue;
+    offsets[at++] = y;
+    y += header;
+    for (let line = 1; line < size; line++) {
+      offsets[at++] = y;
+      y += row;
+    }
+  }
+  offsets[at] = y;
+  return offsets;
+}
+
+/** Offsets as `lineOffsets` answers them: `offsets[i]` is where line i begins, the last entry the total. */
+export type Offsets = ArrayLike<number>;
+
 /** The first line whose bottom edge lies below `y`. */
-function lineAt(offsets: readonly number[], y: number): number {
+function lineAt(offsets: Offsets, y: number): number {
   let low = 0;
   let high = offsets.length - 1;
   while (low < high) {
@@ -52,7 +81,7 @@ function lineAt(offsets: readonly number[], y: number): number {
  */
 export function visibleWindow(
   input: WindowInput,
-  offsets: readonly number[] = lineOffsets(input.heights),
+  offsets: Offsets = lineOffsets(input.heights),
   previous: Pick<Window, 'start' | 'end'> | null = null,
 ): Window {
   const count = offsets.length - 1;
@@ -86,7 +115,7 @@ export function visibleWindow(
 }
 
 /** The scroll position that puts line `index` in the middle of the viewport. */
-export function centeredScrollTop(offsets: readonly number[], index: number, viewport: number): number {
+export function centeredScrollTop(offsets: Offsets, index: number, viewport: number): number {
   const count = offsets.length - 1;
   if (count <= 0) return 0;
   const at = Math.max(0, Math.min(count - 1, index));
@@ -96,7 +125,7 @@ export function centeredScrollTop(offsets: readonly number[], index: number, vie
 }
 
 /** The smallest scroll change that shows line `index` whole; the current position when it is visible. */
-export function revealScrollTop(offsets: readonly number[], index: number, scrollTop: number, viewport: number): number {
+export function revealScrollTop(offsets: Offsets, index: number, scrollTop: number, viewport: number): number {
   const count = offsets.length - 1;
   if (count <= 0) return 0;
   const at = Math.max(0, Math.min(count - 1, index));
