@@ -17,6 +17,9 @@
 //     yoxa:state-published mark) to the row changed in the document and to
 //     the task after the next frame;
 //   - peak memory: the largest resident set (VmHWM) of the content process.
+// Each open is also split at the page's own marks (yoxa:main, wasm fetched,
+// engine ready, store read, decrypted, engine open, services) and the first
+// row, in ms from navigation start, so the engines compare step by step.
 // Writes build/bench/page-engines.json rows {case, size, engine, median_ms,
 // p10_ms, p90_ms, peak_mb}. Needs a display for the desktop program (make
 // bench runs it under xvfb-run).
@@ -95,6 +98,16 @@ async function openToFirstRow(target: AppTarget): Promise<number> {
   return at;
 }
 
+/** The page's marks of the open just measured, in ms from navigation start (the first mark of each name). */
+const OPEN_STEPS = `const points = {};
+  const nav = performance.getEntriesByType('navigation')[0];
+  if (nav) points['response end'] = nav.responseEnd;
+  for (const mark of performance.getEntriesByType('mark')) {
+    const step = mark.name.startsWith('yoxa:') && !mark.name.startsWith('yoxa:save-') && mark.name !== 'yoxa:state-published';
+    if (step && !(mark.name in points)) points[mark.name] = mark.startTime;
+  }
+  return points;`;
+
 const quickAdd = { role: 'textbox', name: 'Add a todo', exact: true } as const;
 const LIST_CASE = 'page: todos.list after a change, to the row redrawn (d on a row)';
 const ADOPTED_CASE = 'page: adopted state to the row redrawn (d on a row)';
@@ -107,7 +120,19 @@ async function measureEngine(engine: Engine, size: number, documentText: string)
     await storeDocument(target, documentText);
 
     const open: number[] = [];
-    for (let round = 0; round < opens; round++) open.push(await openToFirstRow(target));
+    const steps: Record<string, number>[] = [];
+    for (let round = 0; round < opens; round++) {
+      const firstRowAt = await openToFirstRow(target);
+      open.push(firstRowAt);
+      steps.push({ ...(await target.evaluate<Record<string, number>>(OPEN_STEPS)), 'first row': firstRowAt });
+    }
+    const stepRows = Object.keys(steps[0] ?? {})
+      .filter((name) => steps.every((timeline) => typeof timeline[name] === 'number'))
+      .map((name) => summary(`page: open step (per engine), ${name}`, size, engine, steps.map((timeline) => timeline[name]!)))
+      .sort((a, b) => a.median_ms - b.median_ms);
+    console.log(`\n${engine}, ${size} todos, open split (median ms from navigation start):\n${stepRows
+      .map((row) => `  ${String(row.median_ms).padStart(9)}  ${row.case.replace('page: open step (per engine), ', '')}`)
+      .join('\n')}`);
     const peak = await target.peakMemoryMb();
     const failures: Row[] = [];
     const phase = async <T>(name: string, run: () => Promise<T>): Promise<T | null> => {
@@ -125,7 +150,7 @@ async function measureEngine(engine: Engine, size: number, documentText: string)
     // with a long list, and the same events in both engines keep the figures
     // comparable.
     await target.waitFor(quickAdd);
-    const rows = [summary('page: open with device key to first drawn row', size, engine, open, peak)];
+    const rows = [summary('page: open with device key to first drawn row', size, engine, open, peak), ...stepRows];
     const saved = await phase('page: save path end to end (quick add)', () => target.evaluate<number[]>(
       `return (async (count) => {
         const field = document.querySelector('input[aria-label="Add a todo"]');

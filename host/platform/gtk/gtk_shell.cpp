@@ -11,6 +11,8 @@
 #include <optional>
 #include <utility>
 
+#include "host/script_engine.h"
+
 namespace nuvra::host::platform {
 namespace gtk {
 namespace {
@@ -612,6 +614,9 @@ WebKitWebView* NativeWebView(Shell& shell) { return static_cast<GtkShell&>(shell
 std::unique_ptr<Shell> CreateShell(ShellConfig config, ShellHooks hooks, std::string* error,
                                    bool* handed_over) {
   if (handed_over) *handed_over = false;
+  // Before GTK starts threads and before the web content process is spawned
+  // (it inherits the environment).
+  ApplyScriptEngineSettings();
   if (!gtk_init_check(nullptr, nullptr)) {
     *error = "cannot open the display";
     return nullptr;
