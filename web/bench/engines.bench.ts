@@ -151,7 +151,7 @@ async function measureEngine(engine: Engine, size: number, documentText: string)
     // comparable.
     await target.waitFor(quickAdd);
     const rows = [summary('page: open with device key to first drawn row', size, engine, open, peak), ...stepRows];
-    const saved = await phase('page: save path end to end (quick add)', () => target.evaluate<number[]>(
+    const saved = await phase('page: save path end to end (quick add)', () => target.evaluate<{ total: number; steps: number[] | null }[]>(
       `return (async (count) => {
         const field = document.querySelector('input[aria-label="Add a todo"]');
         const times = [];
@@ -160,6 +160,7 @@ async function measureEngine(engine: Engine, size: number, documentText: string)
           field.value = 'Bench save ' + round;
           field.dispatchEvent(new Event('input', { bubbles: true }));
           await new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+          for (const name of ['yoxa:save-start', 'yoxa:save-planned', 'yoxa:save-sealed', 'yoxa:save-stored']) performance.clearMarks(name);
           const start = performance.now();
           field.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true, cancelable: true }));
           await new Promise((done, fail) => {
@@ -171,7 +172,13 @@ async function measureEngine(engine: Engine, size: number, documentText: string)
             };
             requestAnimationFrame(watch);
           });
-          times.push(performance.now() - start);
+          const end = performance.now();
+          // The save's own marks: the first of each after Enter (a reminder
+          // fired meanwhile saves too, later).
+          const at = (name) => performance.getEntriesByName(name, 'mark').find((mark) => mark.startTime >= start)?.startTime ?? null;
+          const points = [start, at('yoxa:save-start'), at('yoxa:save-planned'), at('yoxa:save-sealed'), at('yoxa:save-stored'), at('yoxa:state-published'), end];
+          const inOrder = points.every((point, i) => point !== null && (i === 0 || point >= points[i - 1]));
+          times.push({ total: end - start, steps: inOrder ? points.slice(1).map((point, i) => point - points[i]) : null });
         }
         return times;
       })(arguments[0]);`,
@@ -257,7 +264,20 @@ async function measureEngine(engine: Engine, size: number, documentText: string)
       listChanges,
       firstRow,
     ));
-    if (saved !== null) rows.push(summary('page: save path end to end (quick add)', size, engine, saved));
+    if (saved !== null) {
+      rows.push(summary('page: save path end to end (quick add)', size, engine, saved.map((save) => save.total)));
+      // Enter to the save function (quick add read, engine prepare), then the
+      // save function's own steps, adopting, and the field cleared.
+      const split = saved.flatMap((save) => (save.steps === null ? [] : [save.steps]));
+      const names = ['to save start (quick add, prepare)', 'plan', 'encrypt', 'store', 'to state published (adopt)', 'to field cleared'];
+      if (split.length > 0) {
+        const stepRows = names.map((name, i) => summary(`page: save step (per engine), ${name}`, size, engine, split.map((steps) => steps[i]!)));
+        rows.push(...stepRows);
+        console.log(`\n${engine}, ${size} todos, save split (median ms, ${split.length} of ${saved.length} saves):\n${stepRows
+          .map((row) => `  ${String(row.median_ms).padStart(9)}  ${row.case.replace('page: save step (per engine), ', '')}`)
+          .join('\n')}`);
+      }
+    }
     if (keys !== null) rows.push(summary('page: quick-add keystroke to paint', size, engine, keys));
     if (changes !== null) {
       rows.push(summary(LIST_CASE, size, engine, changes.map((change) => change.total)));
