@@ -173,11 +173,15 @@ async function measureEngine(engine: Engine, size: number, documentText: string)
             requestAnimationFrame(watch);
           });
           const end = performance.now();
-          // The save's own marks: the first of each after Enter (a reminder
-          // fired meanwhile saves too, later).
-          const at = (name) => performance.getEntriesByName(name, 'mark').find((mark) => mark.startTime >= start)?.startTime ?? null;
-          const points = [start, at('yoxa:save-start'), at('yoxa:save-planned'), at('yoxa:save-sealed'), at('yoxa:save-stored'), at('yoxa:state-published'), end];
-          const inOrder = points.every((point, i) => point !== null && (i === 0 || point >= points[i - 1]));
+          // The save's own marks, each the first after the one before (another
+          // save, a fired reminder's, may overlap this one).
+          const points = [start];
+          for (const name of ['yoxa:save-start', 'yoxa:save-planned', 'yoxa:save-sealed', 'yoxa:save-stored', 'yoxa:state-published']) {
+            const after = points.at(-1);
+            points.push(after === null ? null : performance.getEntriesByName(name, 'mark').find((mark) => mark.startTime >= after)?.startTime ?? null);
+          }
+          points.push(end);
+          const inOrder = points.every((point) => point !== null);
           times.push({ total: end - start, steps: inOrder ? points.slice(1).map((point, i) => point - points[i]) : null });
         }
         return times;
