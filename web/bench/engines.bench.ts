@@ -19,7 +19,8 @@
 //   - peak memory: the largest resident set (VmHWM) of the content process.
 // Each open is also split at the page's own marks (yoxa:main, wasm fetched,
 // engine ready, store read, decrypted, engine open, services) and the first
-// row, in ms from navigation start, so the engines compare step by step.
+// row, in ms from navigation start, so the engines compare step by step, and
+// each quick-add save at the save function's marks (yoxa:save-*).
 // Writes build/bench/page-engines.json rows {case, size, engine, median_ms,
 // p10_ms, p90_ms, peak_mb}. Needs a display for the desktop program (make
 // bench runs it under xvfb-run).
