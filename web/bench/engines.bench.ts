@@ -17,6 +17,10 @@
 //     yoxa:state-published mark) to the row changed in the document and to
 //     the task after the next frame;
 //   - peak memory: the largest resident set (VmHWM) of the content process.
+// Each open is also split at the page's own marks (yoxa:main, wasm fetched,
+// engine ready, store read, decrypted, engine open, services) and the first
+// row, in ms from navigation start, so the engines compare step by step, and
+// each quick-add save at the save function's marks (yoxa:save-*).
 // Writes build/bench/page-engines.json rows {case, size, engine, median_ms,
 // p10_ms, p90_ms, peak_mb}. Needs a display for the desktop program (make
 // bench runs it under xvfb-run).
@@ -95,6 +99,16 @@ async function openToFirstRow(target: AppTarget): Promise<number> {
   return at;
 }
 
+/** The page's marks of the open just measured, in ms from navigation start (the first mark of each name). */
+const OPEN_STEPS = `const points = {};
+  const nav = performance.getEntriesByType('navigation')[0];
+  if (nav) points['response end'] = nav.responseEnd;
+  for (const mark of performance.getEntriesByType('mark')) {
+    const step = mark.name.startsWith('yoxa:') && !mark.name.startsWith('yoxa:save-') && mark.name !== 'yoxa:state-published';
+    if (step && !(mark.name in points)) points[mark.name] = mark.startTime;
+  }
+  return points;`;
+
 const quickAdd = { role: 'textbox', name: 'Add a todo', exact: true } as const;
 const LIST_CASE = 'page: todos.list after a change, to the row redrawn (d on a row)';
 const ADOPTED_CASE = 'page: adopted state to the row redrawn (d on a row)';
@@ -107,7 +121,19 @@ async function measureEngine(engine: Engine, size: number, documentText: string)
     await storeDocument(target, documentText);
 
     const open: number[] = [];
-    for (let round = 0; round < opens; round++) open.push(await openToFirstRow(target));
+    const steps: Record<string, number>[] = [];
+    for (let round = 0; round < opens; round++) {
+      const firstRowAt = await openToFirstRow(target);
+      open.push(firstRowAt);
+      steps.push({ ...(await target.evaluate<Record<string, number>>(OPEN_STEPS)), 'first row': firstRowAt });
+    }
+    const stepRows = Object.keys(steps[0] ?? {})
+      .filter((name) => steps.every((timeline) => typeof timeline[name] === 'number'))
+      .map((name) => summary(`page: open step (per engine), ${name}`, size, engine, steps.map((timeline) => timeline[name]!)))
+      .sort((a, b) => a.median_ms - b.median_ms);
+    console.log(`\n${engine}, ${size} todos, open split (median ms from navigation start):\n${stepRows
+      .map((row) => `  ${String(row.median_ms).padStart(9)}  ${row.case.replace('page: open step (per engine), ', '')}`)
+      .join('\n')}`);
     const peak = await target.peakMemoryMb();
     const failures: Row[] = [];
     const phase = async <T>(name: string, run: () => Promise<T>): Promise<T | null> => {
@@ -125,8 +151,8 @@ async function measureEngine(engine: Engine, size: number, documentText: string)
     // with a long list, and the same events in both engines keep the figures
     // comparable.
     await target.waitFor(quickAdd);
-    const rows = [summary('page: open with device key to first drawn row', size, engine, open, peak)];
-    const saved = await phase('page: save path end to end (quick add)', () => target.evaluate<number[]>(
+    const rows = [summary('page: open with device key to first drawn row', size, engine, open, peak), ...stepRows];
+    const saved = await phase('page: save path end to end (quick add)', () => target.evaluate<{ total: number; steps: number[] | null }[]>(
       `return (async (count) => {
         const field = document.querySelector('input[aria-label="Add a todo"]');
         const times = [];
@@ -135,6 +161,7 @@ async function measureEngine(engine: Engine, size: number, documentText: string)
           field.value = 'Bench save ' + round;
           field.dispatchEvent(new Event('input', { bubbles: true }));
           await new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+          for (const name of ['yoxa:save-start', 'yoxa:save-planned', 'yoxa:save-sealed', 'yoxa:save-stored']) performance.clearMarks(name);
           const start = performance.now();
           field.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true, cancelable: true }));
           await new Promise((done, fail) => {
@@ -146,7 +173,17 @@ async function measureEngine(engine: Engine, size: number, documentText: string)
             };
             requestAnimationFrame(watch);
           });
-          times.push(performance.now() - start);
+          const end = performance.now();
+          // The save's own marks, each the first after the one before (another
+          // save, a fired reminder's, may overlap this one).
+          const points = [start];
+          for (const name of ['yoxa:save-start', 'yoxa:save-planned', 'yoxa:save-sealed', 'yoxa:save-stored', 'yoxa:state-published']) {
+            const after = points.at(-1);
+            points.push(after === null ? null : performance.getEntriesByName(name, 'mark').find((mark) => mark.startTime >= after)?.startTime ?? null);
+          }
+          points.push(end);
+          const inOrder = points.every((point) => point !== null);
+          times.push({ total: end - start, steps: inOrder ? points.slice(1).map((point, i) => point - points[i]) : null });
         }
         return times;
       })(arguments[0]);`,
@@ -232,7 +269,20 @@ async function measureEngine(engine: Engine, size: number, documentText: string)
       listChanges,
       firstRow,
     ));
-    if (saved !== null) rows.push(summary('page: save path end to end (quick add)', size, engine, saved));
+    if (saved !== null) {
+      rows.push(summary('page: save path end to end (quick add)', size, engine, saved.map((save) => save.total)));
+      // Enter to the save function (quick add read, engine prepare), then the
+      // save function's own steps, adopting, and the field cleared.
+      const split = saved.flatMap((save) => (save.steps === null ? [] : [save.steps]));
+      const names = ['to save start (quick add, prepare)', 'plan', 'encrypt', 'store', 'to state published (adopt)', 'to field cleared'];
+      if (split.length > 0) {
+        const stepRows = names.map((name, i) => summary(`page: save step (per engine), ${name}`, size, engine, split.map((steps) => steps[i]!)));
+        rows.push(...stepRows);
+        console.log(`\n${engine}, ${size} todos, save split (median ms, ${split.length} of ${saved.length} saves):\n${stepRows
+          .map((row) => `  ${String(row.median_ms).padStart(9)}  ${row.case.replace('page: save step (per engine), ', '')}`)
+          .join('\n')}`);
+      }
+    }
     if (keys !== null) rows.push(summary('page: quick-add keystroke to paint', size, engine, keys));
     if (changes !== null) {
       rows.push(summary(LIST_CASE, size, engine, changes.map((change) => change.total)));

@@ -11,6 +11,8 @@
 #include <optional>
 #include <utility>
 
+#include "host/script_engine.h"
+
 namespace nuvra::host::platform {
 namespace gtk {
 namespace {
@@ -344,6 +346,11 @@ class GtkShell : public Shell {
     WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view));
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    // The page is drawn by the CPU, without composited layers: it uses no 3D
+    // transforms, WebGL or video, and on machines without a usable GPU (where
+    // compositing runs on a software GL) a keystroke took about three times
+    // as long to reach the screen and the content process held ~200 MB more.
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     // Under automation the page's console goes to standard output, where the
     // tests read every error and content-policy violation.
     if (automation) webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
@@ -612,6 +619,9 @@ WebKitWebView* NativeWebView(Shell& shell) { return static_cast<GtkShell&>(shell
 std::unique_ptr<Shell> CreateShell(ShellConfig config, ShellHooks hooks, std::string* error,
                                    bool* handed_over) {
   if (handed_over) *handed_over = false;
+  // Before GTK starts threads and before the web content process is spawned
+  // (it inherits the environment).
+  ApplyScriptEngineSettings();
   if (!gtk_init_check(nullptr, nullptr)) {
     *error = "cannot open the display";
     return nullptr;
