@@ -64,9 +64,19 @@ std::vector<ListGroup> groupsOf(const kernel::State& state, const ListQuery& que
 
 // The one group `rows` form, all of which fall into the group `key`; null
 // when they do not (the caller then builds the whole list).
-std::optional<ListGroup> regroup(const kernel::State& state, const ListQuery& query, Rows rows,
-                                 const std::string& key) {
-  std::sort(rows.begin(), rows.end(), [](const TodoFacts* a, const TodoFacts* b) { return factsLess(*a, *b); });
+// `kept` are rows in the order the group showed them, `added` any others.
+std::optional<ListGroup> regroup(const kernel::State& state, const ListQuery& query, Rows kept,
+                                 const Rows& added, const std::string& key) {
+  const auto less = [](const TodoFacts* a, const TodoFacts* b) { return factsLess(*a, *b); };
+  // Most groups show their todos in todo order: the added ones then only
+  // need to be placed among them.
+  Rows rows = std::move(kept);
+  if (std::is_sorted(rows.begin(), rows.end(), less)) {
+    for (const TodoFacts* row : added) rows.insert(std::lower_bound(rows.begin(), rows.end(), row, less), row);
+  } else {
+    rows.insert(rows.end(), added.begin(), added.end());
+    std::sort(rows.begin(), rows.end(), less);
+  }
   std::vector<ListGroup> groups = groupsOf(state, query, rows);
   std::optional<ListGroup> out;
   for (ListGroup& group : groups) {
@@ -143,13 +153,14 @@ std::optional<ListView> patchView(const kernel::State& state, const ListQuery& q
   for (std::size_t g = 0; g < view.groups.size(); ++g) {
     ListGroup& group = view.groups[g];
     if (touched[g]) {
-      Rows& rows = members[g];
+      Rows rows;
+      rows.reserve(group.rows.size() + members[g].size());
       for (const TodoFacts* row : group.rows) {
         if (!std::binary_search(gone.begin(), gone.end(), row)) rows.push_back(row);
       }
       // An emptied group goes, but the board keeps its four columns.
-      if (rows.empty() && !query.board) continue;
-      std::optional<ListGroup> rebuilt = regroup(state, query, std::move(rows), group.key);
+      if (rows.empty() && members[g].empty() && !query.board) continue;
+      std::optional<ListGroup> rebuilt = regroup(state, query, std::move(rows), members[g], group.key);
       if (!rebuilt) return std::nullopt;
       group = std::move(*rebuilt);
     }
@@ -158,7 +169,7 @@ std::optional<ListView> patchView(const kernel::State& state, const ListQuery& q
   if (!fresh.empty()) {
     if (query.board) return std::nullopt;  // the board always has its four columns
     for (auto& [key, rows] : fresh) {
-      std::optional<ListGroup> rebuilt = regroup(state, query, std::move(rows), key);
+      std::optional<ListGroup> rebuilt = regroup(state, query, {}, rows, key);
       if (!rebuilt) return std::nullopt;
       groups.push_back(std::move(*rebuilt));
     }
