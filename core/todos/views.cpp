@@ -87,6 +87,27 @@ std::optional<ListGroup> regroup(const kernel::State& state, const ListQuery& qu
   return out;
 }
 
+// Whether the group `key` shows its todos in todo order: the groups of a
+// manual sort that are cut by project, heading, status or not at all (but
+// the done todos, newest first), and the Today list's evening.
+bool inTodoOrder(const ListQuery& query, const std::string& key) {
+  if (query.board) return key != "done";
+  if (query.sort.field != SortField::kManual) return false;
+  if (query.list.kind == ListKind::kToday && key == "evening") return true;
+  switch (query.mode) {
+    case GroupMode::kProject:
+    case GroupMode::kHeading:
+    case GroupMode::kNone:
+      return true;
+    case GroupMode::kStatus:
+      return key != "done";
+    case GroupMode::kDay:
+    case GroupMode::kCompleted:
+      return false;
+  }
+  return false;
+}
+
 // The view of the parent state brought up to date with the changed todos:
 // each changed todo leaves the group it was in and joins the one it falls
 // into now, and only those groups are cut and sorted again; groups that
@@ -160,6 +181,15 @@ std::optional<ListView> patchView(const kernel::State& state, const ListQuery& q
       }
       // An emptied group goes, but the board keeps its four columns.
       if (rows.empty() && members[g].empty() && !query.board) continue;
+      if (inTodoOrder(query, group.key)) {
+        // Every todo added was cut into this group on its own: it only
+        // needs its place in todo order.
+        const auto less = [](const TodoFacts* a, const TodoFacts* b) { return factsLess(*a, *b); };
+        for (const TodoFacts* row : members[g]) rows.insert(std::lower_bound(rows.begin(), rows.end(), row, less), row);
+        group.rows = std::move(rows);
+        groups.push_back(std::move(group));
+        continue;
+      }
       std::optional<ListGroup> rebuilt = regroup(state, query, std::move(rows), members[g], group.key);
       if (!rebuilt) return std::nullopt;
       group = std::move(*rebuilt);
