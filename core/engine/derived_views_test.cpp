@@ -461,6 +461,84 @@ TEST_F(DerivedViewsTest, DeltasStandForFreshAnswersForEachKindOfChange) {
   EXPECT_FALSE(Json::parse(next.text).contains("since"));
 }
 
+// A run of changes, one after the other on the same engine, each checked on
+// every way of cutting a list: a todo moves between groups, is completed and
+// reopened, nested under another and taken out, put under a heading,
+// deleted, added at the start and at the end of the order, planned into a
+// group the list did not have and for this evening; a project rename
+// changes every group of it. After each, the whole answer, the answer since
+// the previous one and windows of it equal a fresh engine's.
+TEST_F(DerivedViewsTest, ListsAfterEachChangeInARunEqualFreshOnes) {
+  ASSERT_GT(todos_.size(), 60u);
+  organise();
+  if (HasFatalFailure()) return;
+  const std::vector<Json> lists = {
+      {{"view", "all"}, {"today", kToday}},
+      {{"view", "all"}, {"g", "status"}, {"today", kToday}},
+      {{"view", "all"}, {"g", "none"}, {"s", "title"}, {"today", kToday}},
+      {{"view", "all"}, {"g", "day"}, {"s", "-created"}, {"today", kToday}},
+      {{"view", "today"}, {"today", kToday}},
+      {{"view", "today"}, {"g", "project"}, {"today", kToday}},
+      {{"view", "upcoming"}, {"today", kToday}},
+      {{"view", "upcoming"}, {"layout", "board"}, {"today", kToday}},
+      {{"view", "done"}, {"today", kToday}},
+      {{"view", "project"}, {"key", organised_}, {"g", "heading"}, {"today", kToday}},
+      {{"view", "all"}, {"q", "e"}, {"today", kToday}},
+      {{"view", "all"}, {"f", "day:today"}, {"today", kToday}}};
+  const std::string& moved = todos_[1];
+  const std::vector<std::pair<std::string, std::pair<std::string, Json>>> changes = {
+      {"move between projects", {"todo.move", {{"id", moved}, {"project", organised_}}}},
+      {"complete", {"todo.toggle", {{"id", todos_[9]}}}},
+      {"reopen", {"todo.toggle", {{"id", todos_[9]}}}},
+      {"complete another", {"todo.toggle", {{"id", todos_[12]}}}},
+      {"nest under a later todo", {"nuvra.subtask", {{"ids", Json::array({todos_[3]})}, {"parent", todos_[40]}}}},
+      {"nest a second level", {"nuvra.subtask", {{"ids", Json::array({todos_[41]})}, {"parent", todos_[3]}}}},
+      {"take out of its parent", {"nuvra.subtask", {{"ids", Json::array({todos_[3]})}, {"parent", nullptr}}}},
+      {"under the heading", {"nuvra.taskOrganization", {{"id", moved}, {"heading", "h1"}}}},
+      {"off the heading", {"nuvra.taskOrganization", {{"id", moved}, {"heading", nullptr}}}},
+      {"move back", {"todo.move", {{"id", moved}, {"project", projects_.back()}}}},
+      {"delete", {"delete", {{"id", todos_[14]}}}},
+      {"add", {"todo.add", {{"id", "item:first"}, {"text", "First of all today"}}}},
+      {"to the start", {"todo.move", {{"id", "item:first"}, {"rank", "Y001"}}}},
+      {"add another", {"todo.add", {{"id", "item:last"}, {"text", "Last of all"}}}},
+      {"to the end", {"todo.move", {{"id", "item:last"}, {"rank", "c000"}}}},
+      {"plan far ahead", {"todo.plan", {{"id", todos_[16]}, {"day", "2026-09-02"}}}},
+      {"plan with a time", {"todo.plan", {{"id", todos_[17]}, {"day", "2026-03-11"}, {"time", "07:15"}}}},
+      {"plan overdue", {"todo.plan", {{"id", todos_[18]}, {"day", "2026-02-27"}}}},
+      {"this evening", {"nuvra.bucket", {{"id", "item:first"}, {"target", "evening"}}}},
+      {"unplan", {"todo.unplan", {{"id", todos_[17]}}}},
+      {"waiting", {"todo.status", {{"id", todos_[22]}, {"status", "waiting"}}}},
+      {"renamed", {"todo.edit", {{"id", todos_[23]}, {"text", "Aaa renamed first by title"}}}},
+      {"project renamed", {"page.rename", {{"id", organised_}, {"title", "Zz project"}, {"addAlias", false}}}},
+      {"after the rename", {"todo.move", {{"id", todos_[24]}, {"project", organised_}}}}};
+  // Every list is read before each change, so each state's lists are
+  // patched from the previous state's; the page's list (the one read last)
+  // is also asked since its answer before the change.
+  const auto readAll = [&] {
+    for (const Json& params : lists) listText(engine_, params);
+  };
+  readAll();
+  std::size_t step = 0;
+  for (const auto& [name, change] : changes) {
+    const Json& shown = lists[step % lists.size()];
+    const ListText before = listText(engine_, shown);
+    ASSERT_TRUE(run(change.first, change.second)) << name << ": " << refusal_;
+    Engine fresh;
+    fresh.call("engine.open", {{"documentText", kernel::toJsonText(engine_.call("engine.snapshot", Json::object()))}});
+    EXPECT_TRUE(checkDelta(engine_, shown, before, listText(fresh, shown), name));
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+      const Json& params = lists[i];
+      const ListText expected = listText(fresh, params);
+      const std::string where = name + " " + kernel::toJsonText(params);
+      EXPECT_EQ(listText(engine_, params).text, expected.text) << where;
+      const std::size_t count = Json::parse(expected.text)["count"].get<std::size_t>();
+      checkWindow(engine_, params, expected, (step + i) % 3 == 0 ? 1 : count / 2, where);
+    }
+    readAll();
+    ++step;
+  }
+}
+
 // Windows of every size over lists whose rows nest: subtasks listed before
 // their parent, a subtask of a subtask, a branch across two groups. Each
 // window holds the first rows as drawn, every kept subtask with its parent,

@@ -125,8 +125,8 @@ struct FilteredList {
   std::string matches = "{";
 };
 
-FilteredList filterList(const kernel::State& state, const todos::ListView& list, const std::string& text,
-                        const std::string& search, const std::string& today, bool board) {
+FilteredList filterList(const kernel::State& state, const todos::ListRef& ref, const todos::ListView& list,
+                        const std::string& text, const std::string& search, const std::string& today, bool board) {
   FilteredList out;
   const todos::Filter parsed = todos::parseFilter(text, today);
   // A quick filter is pressed when the known clauses are exactly its own;
@@ -153,11 +153,16 @@ FilteredList filterList(const kernel::State& state, const todos::ListView& list,
   const std::string folded = kernel::foldText(search);
   std::unordered_set<std::string_view> matched;  // ids whose matches are written
   out.active = matcher.active() || !folded.empty();
-  for (const todos::ListGroup& group : list.groups) {
+  // Without a known clause every row of the list counts towards the quick
+  // filters: those counts are kept per list and patched after a change.
+  const bool listCounted = !matcher.active() && list.rows == todos::listRows(state, ref, today).size();
+  if (listCounted) quickCounts = todos::quickFilterCounts(state, ref, today);
+  static const std::vector<todos::ListGroup> kNoGroups;
+  for (const todos::ListGroup& group : out.active || !listCounted ? list.groups : kNoGroups) {
     todos::ListGroup kept{group.key, group.label, group.drop, group.color, group.route, group.warning, {}};
     for (const todos::TodoFacts* row : group.rows) {
       const std::uint64_t passed = matcher.passed(*row);
-      if ((passed | quickBits) == matcher.all()) {
+      if (!listCounted && (passed | quickBits) == matcher.all()) {
         for (std::size_t q = 0; q < quickMatchers.size(); ++q) quickCounts[q] += quickMatchers[q].matches(*row) ? 1 : 0;
       }
       if (!out.active || passed != matcher.all()) continue;
@@ -327,7 +332,7 @@ ListAnswer writeList(Engine& engine, const Json& params) {
   const todos::ListView& unfiltered = todos::listView(state, query);
   const std::string filterText = optionalString(params, "f").value_or("");
   const std::string search = optionalString(params, "q").value_or("");
-  FilteredList filtered = filterList(state, unfiltered, filterText, search, today, query.board);
+  FilteredList filtered = filterList(state, list, unfiltered, filterText, search, today, query.board);
   const todos::ListView& shown = filtered.active ? filtered.view : unfiltered;
 
   Json out = Json::object();  // the fields before the groups

@@ -38,6 +38,11 @@ struct ListCounts {
 // Counts of every fixed list, project and place on `day`, in one pass.
 const ListCounts& listCounts(const kernel::State& state, std::string_view day);
 
+// How many todos `list` shows on `day` each quick filter keeps, in the
+// order of kQuickFilters; patched from the parent state's counts.
+const std::vector<std::size_t>& quickFilterCounts(const kernel::State& state, const ListRef& list,
+                                                  std::string_view day);
+
 struct ListQuery {
   ListRef list;
   std::string today;
