@@ -3,7 +3,8 @@
 // document, split at the marks the page sets on its way (yoxa:*), with the
 // resource timings of the script and the wasm module. A probe installed before
 // the page's own scripts notes the first row the moment it is inserted, so the
-// total is exact rather than bounded by the load event. With
+// total is exact rather than bounded by the load event; `first row painted` is
+// the paint of its text, from element timing. With
 // BENCH_OPEN_PROFILE=1 a CPU profile of one more open is taken too and its
 // heaviest functions (self time) are printed.
 // Writes build/bench/page-open-steps.json rows {case, size, median_ms, p10_ms, p90_ms}.
@@ -27,10 +28,20 @@ const PROBE = `(() => {
   const note = () => {
     if (window.__firstRow === undefined && document.querySelector(selector) !== null) {
       window.__firstRow = performance.now();
+      // The frame that shows it, by element timing: the row's text is marked
+      // before any frame can paint it, and the first paint of it is noted.
+      const row = document.querySelector(selector);
+      for (const element of [row, ...row.querySelectorAll('*')]) element.setAttribute('elementtiming', 'yoxa-first-row');
       return true;
     }
     return false;
   };
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) {
+      if (entry.identifier !== 'yoxa-first-row' || window.__firstRowPainted !== undefined) continue;
+      window.__firstRowPainted = entry.renderTime || entry.loadTime;
+    }
+  }).observe({ type: 'element', buffered: true });
   const observer = new MutationObserver(() => { if (note()) observer.disconnect(); });
   observer.observe(document, { childList: true, subtree: true });
   // Keeps the engine's linear memory in sight, to read its size after the open.
@@ -70,13 +81,14 @@ const TIMELINE = `(() => {
     if (mark.name.startsWith('yoxa:')) points[mark.name] = mark.startTime;
   }
   points['first row'] = window.__firstRow;
+  points['first row painted'] = window.__firstRowPainted;
   return points;
 })()`;
 
 /** Waits for the probe's note (polled: the page's policy forbids the evaluated predicates of waitForFunction). */
 async function firstRowDrawn(page: Page): Promise<void> {
   const give = Date.now() + 180000;
-  while ((await page.evaluate('window.__firstRow === undefined')) as boolean) {
+  while ((await page.evaluate('window.__firstRowPainted === undefined')) as boolean) {
     if (Date.now() > give) throw new Error('no row was drawn');
     await new Promise((done) => setTimeout(done, 50));
   }
