@@ -6,13 +6,15 @@
 // total is exact rather than bounded by the load event; `first row painted` is
 // the paint of its text, from element timing. With
 // BENCH_OPEN_PROFILE=1 a CPU profile of one more open is taken too and its
-// heaviest functions (self time) are printed.
+// heaviest functions (self time) are printed; with BENCH_OPEN_TRACE=1 as many
+// more opens are traced and the main thread's CPU time from the shell's mount
+// to the first painted row is printed, with its style and layout share.
 // Writes build/bench/page-open-steps.json rows {case, size, median_ms, p10_ms, p90_ms}.
 import { mkdir, readFile, rm, mkdtemp, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium, type Page } from 'playwright-core';
+import { chromium, type BrowserContext, type Page } from 'playwright-core';
 import { it } from 'vitest';
 import { CHROMIUM_ARGS, DEFAULT_VIEWPORT, serveDist } from '../e2e/fixture';
 import { STORE_DOCUMENT } from './store-document';
@@ -28,6 +30,7 @@ const PROBE = `(() => {
   const note = () => {
     if (window.__firstRow === undefined && document.querySelector(selector) !== null) {
       window.__firstRow = performance.now();
+      performance.mark('bench:first-row');
       // The frame that shows it, by element timing: the row's text is marked
       // before any frame can paint it, and the first paint of it is noted.
       const row = document.querySelector(selector);
@@ -120,6 +123,70 @@ function heaviest(profile: { nodes: ProfileNode[]; samples: number[]; timeDeltas
     .map(([name, ms]) => `${ms.toFixed(1).padStart(8)} ms  ${name}`);
 }
 
+interface MountSplit {
+  firstRow: number;
+  painted: number;
+  cpu: number;
+  layout: number;
+}
+
+interface TraceEvent {
+  name: string;
+  ph: string;
+  ts: number;
+  dur?: number;
+  tdur?: number;
+  tid: number;
+}
+
+/**
+ * Traced opens, from the page's `yoxa:services` mark to the end of the first
+ * paint after the first row: wall times, and the main thread's CPU time
+ * (thread time, so a busy machine slows it less than the wall clock), with
+ * the part spent on style and layout.
+ */
+async function traceMount(context: BrowserContext, page: Page, count: number): Promise<MountSplit[]> {
+  const cdp = await context.newCDPSession(page);
+  const out: MountSplit[] = [];
+  for (let round = 0; round < count; round++) {
+    const events: TraceEvent[] = [];
+    const collect = (data: { value: unknown[] }) => events.push(...(data.value as TraceEvent[]));
+    cdp.on('Tracing.dataCollected', collect);
+    const complete = new Promise((done) => cdp.once('Tracing.tracingComplete', done));
+    await cdp.send('Tracing.start', { categories: 'devtools.timeline,blink.user_timing', transferMode: 'ReportEvents' });
+    await page.reload({ waitUntil: 'load' });
+    await firstRowDrawn(page);
+    await page.waitForTimeout(500);
+    await cdp.send('Tracing.end');
+    await complete;
+    cdp.off('Tracing.dataCollected', collect);
+    const services = events.find((event) => event.name === 'yoxa:services');
+    const row = events.find((event) => event.name === 'bench:first-row');
+    if (services === undefined || row === undefined) continue;
+    const main = services.tid;
+    const paint = events
+      .filter((event) => event.tid === main && event.name === 'Paint' && event.ts > row.ts)
+      .sort((a, b) => a.ts - b.ts)[0];
+    if (paint === undefined) continue;
+    const end = paint.ts + (paint.dur ?? 0);
+    let cpu = 0;
+    let layout = 0;
+    for (const event of events) {
+      if (event.tid !== main || event.ph !== 'X' || event.dur === undefined || event.dur === 0) continue;
+      const from = Math.max(event.ts, services.ts);
+      const to = Math.min(event.ts + event.dur, end);
+      if (to <= from) continue;
+      // A task that began before the mark counts with its share after it.
+      const share = ((to - from) / event.dur) * (event.tdur ?? event.dur);
+      if (event.name === 'RunTask') cpu += share;
+      if (event.name === 'Layout' || event.name === 'UpdateLayoutTree') layout += share;
+    }
+    out.push({ firstRow: (row.ts - services.ts) / 1000, painted: (end - services.ts) / 1000, cpu: cpu / 1000, layout: layout / 1000 });
+  }
+  await cdp.detach();
+  return out;
+}
+
 it('open with the device key, step by step (Chromium)', async () => {
   const rows: { case: string; size: number; median_ms: number; p10_ms: number; p90_ms: number }[] = [];
   const server = await serveDist(process.env.BENCH_OPEN_ROOT);
@@ -162,6 +229,14 @@ it('open with the device key, step by step (Chromium)', async () => {
         const heap = memory.map((m) => m.heap).filter((v): v is number => v !== null);
         if (wasm.length > 0) console.log(`  wasm linear memory 1,5 s after the first row: ${quantile(wasm, 0.5).toFixed(1)} MB (max ${Math.max(...wasm).toFixed(1)})`);
         if (heap.length > 0) console.log(`  JS heap used 1,5 s after the first row: ${quantile(heap, 0.5).toFixed(1)} MB (max ${Math.max(...heap).toFixed(1)})`);
+        if (process.env.BENCH_OPEN_TRACE === '1') {
+          const split = await traceMount(context, page, rounds);
+          const median = (key: keyof MountSplit) => quantile(split.map((one) => one[key]), 0.5).toFixed(1);
+          console.log(
+            `\nfrom yoxa:services to the first paint after the first row (${split.length} traced opens, medians in ms): ` +
+              `first row ${median('firstRow')}, painted ${median('painted')}; main-thread CPU ${median('cpu')}, of it style and layout ${median('layout')}`,
+          );
+        }
         if (process.env.BENCH_OPEN_PROFILE === '1') {
           const cdp = await context.newCDPSession(page);
           await cdp.send('Profiler.enable');
