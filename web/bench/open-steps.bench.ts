@@ -153,7 +153,7 @@ async function traceMount(context: BrowserContext, page: Page, count: number): P
     const collect = (data: { value: unknown[] }) => events.push(...(data.value as TraceEvent[]));
     cdp.on('Tracing.dataCollected', collect);
     const complete = new Promise((done) => cdp.once('Tracing.tracingComplete', done));
-    await cdp.send('Tracing.start', { categories: 'devtools.timeline,blink.user_timing', transferMode: 'ReportEvents' });
+    await cdp.send('Tracing.start', { categories: 'toplevel,devtools.timeline,disabled-by-default-devtools.timeline,blink.user_timing', transferMode: 'ReportEvents' });
     await page.reload({ waitUntil: 'load' });
     await firstRowDrawn(page);
     await page.waitForTimeout(500);
