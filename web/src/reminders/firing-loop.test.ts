@@ -37,6 +37,7 @@ class World {
   notified: Announcement[] = [];
   banners: Announcement[] = [];
   pending: Array<() => void> = [];
+  batches: number[] = [];
 
   add(entry: FakeEntry): this {
     this.entries.push(entry);
@@ -98,13 +99,19 @@ class World {
     }
   }
 
+  /** The batch of the loop: every call in order, as one save. */
+  fireBatch(list: Array<Record<string, unknown>>): Promise<Array<RunResult | undefined>> {
+    this.batches.push(list.length);
+    return Promise.all(list.map((args) => this.fire(args)));
+  }
+
   loop(): FiringLoop {
     return new FiringLoop({
       reads: { due: (now) => this.due(now), fired: (_now, _safe, dues) => this.fired(dues), settings: () => ({ notifications: false, lockScreenSafe: true }) },
       stateKey: () => this.state,
       now: () => this.now(),
       wall: () => this.wall,
-      fireRule: (_op, args) => this.fire(args),
+      fireRules: (_op, list) => this.fireBatch(list),
       visible: () => this.visible,
       notify: (a) => this.notified.push(a),
       showBanner: (a) => this.banners.push(a),
@@ -133,6 +140,8 @@ describe('firing loop', () => {
     world.wall += MINUTE;
     await loop.tick();
     expect(shown(world)).toEqual(['item:a#r1@09:00', 'item:a#r2@09:00', 'item:b#r1@09:01']);
+    // One batch per tick that found something due.
+    expect(world.batches).toEqual([2, 1]);
   });
 
   it('does not announce again what had fired before it started, only a later firing', async () => {
@@ -258,7 +267,7 @@ describe('firing loop', () => {
         stateKey: () => world.state,
         now: () => world.now(),
         wall: () => world.wall,
-        fireRule: (_op, args) => world.fire(args),
+        fireRules: (_op, list) => world.fireBatch(list),
         visible: () => true,
         notify: () => {},
         showBanner: (a) => world.banners.push(a),

@@ -29,8 +29,11 @@ export interface FiringLoopDeps {
   now(): string;
   /** The real clock in milliseconds since the epoch. */
   wall(): number;
-  /** Runs an operation as the rule actor without toasts; a result on success, nothing on failure. */
-  fireRule(op: string, args: Record<string, unknown>): Promise<RunResult | undefined>;
+  /**
+   * Runs calls of one operation as the rule actor without toasts, in order and
+   * with one save; per call a result on success, nothing on failure.
+   */
+  fireRules(op: string, args: Array<Record<string, unknown>>): Promise<Array<RunResult | undefined>>;
   visible(): boolean;
   /** Hands a system notification on; never throws. */
   notify(announcement: Announcement): void;
@@ -93,23 +96,31 @@ export class FiringLoop {
       const handle = entryHandle(entry.owner, entry.key);
       return !this.#inFlight.has(handle) && !((this.#retry.get(handle) ?? -Infinity) > wall);
     });
-    for (const entry of due) {
-      if (this.#stopped) return;
-      const handle = entryHandle(entry.owner, entry.key);
-      this.#inFlight.add(handle);
+    if (due.length === 0 || this.#stopped) return;
+    // Every due entry in one batch: a backlog costs one prepare and one save.
+    const handles = due.map((entry) => entryHandle(entry.owner, entry.key));
+    for (const handle of handles) this.#inFlight.add(handle);
+    try {
+      let results: Array<RunResult | undefined> = [];
       try {
-        const result = await this.#deps.fireRule('reminder.fire', { id: entry.owner, key: entry.key, at: now });
-        if (result) {
+        results = await this.#deps.fireRules(
+          'reminder.fire',
+          due.map((entry) => ({ id: entry.owner, key: entry.key, at: now })),
+        );
+      } catch {
+        // Counts as a failure of every entry.
+      }
+      due.forEach((entry, index) => {
+        const handle = handles[index]!;
+        if (results[index]) {
           this.#retry.delete(handle);
           this.#firedFor.set(handle, entry.due);
         } else {
           this.#retry.set(handle, wall + RETRY_MS);
         }
-      } catch {
-        this.#retry.set(handle, wall + RETRY_MS);
-      } finally {
-        this.#inFlight.delete(handle);
-      }
+      });
+    } finally {
+      for (const handle of handles) this.#inFlight.delete(handle);
     }
   }
 
