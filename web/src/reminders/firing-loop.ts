@@ -3,11 +3,16 @@
 // memory (fired map, in-flight set, retry map, deferred list) lives as long
 // as the loop.
 import type { RunResult } from '../ops/types';
-import { entryHandle, wallClockMs, type FiredReminder, type ReminderReads } from './reminder-reads';
+import { entryHandle, wallClockMs, type DueReminder, type FiredReminder, type ReminderReads } from './reminder-reads';
 
 export const TICK_MS = 1000;
 export const RETRY_MS = 300000;
 export const ANNOUNCE_LIMIT_MS = 600000;
+/**
+ * Due entries fired per save. A backlog goes in batches of this size, each its
+ * own turn after a drawn frame, so no single engine call holds the page long.
+ */
+export const FIRE_BATCH = 12;
 
 export interface Announcement {
   owner: string;
@@ -96,8 +101,13 @@ export class FiringLoop {
       const handle = entryHandle(entry.owner, entry.key);
       return !this.#inFlight.has(handle) && !((this.#retry.get(handle) ?? -Infinity) > wall);
     });
-    if (due.length === 0 || this.#stopped) return;
-    // Every due entry in one batch: a backlog costs one prepare and one save.
+    // A backlog fires in batches, one prepare and one save each.
+    for (let from = 0; from < due.length && !this.#stopped; from += FIRE_BATCH) {
+      await this.#fireBatch(due.slice(from, from + FIRE_BATCH), now, wall);
+    }
+  }
+
+  async #fireBatch(due: DueReminder[], now: string, wall: number): Promise<void> {
     const handles = due.map((entry) => entryHandle(entry.owner, entry.key));
     for (const handle of handles) this.#inFlight.add(handle);
     try {
