@@ -305,6 +305,15 @@ const std::vector<std::pair<std::string, Case>>& cases() {
          prepareCase(state, bench, [&] { return Json{{"id", "item:bench" + std::to_string(bench.tx)}, {"text", "Bench todo tomorrow"}}; },
                      "todo.add");
        }},
+      // As the quick add meets it: every add is adopted, so each prepare runs
+      // on a state whose cached views are not built yet.
+      {"prepare todo.add, each adopted",
+       [](benchmark::State& state, Bench& bench) {
+         around(
+             state, [&] { return Json{{"id", "item:bench" + std::to_string(bench.tx)}, {"text", "Bench todo tomorrow"}}; },
+             [&](const Json& a) { benchmark::DoNotOptimize(bench.prepare("todo.add", a)); },
+             [&] { bench.call("engine.adopt", Json::object()); });
+       }},
       {"prepare todo.toggle",
        [](benchmark::State& state, Bench& bench) {
          prepareCase(state, bench, [&] { return Json{{"id", bench.nextTodo()}}; }, "todo.toggle");

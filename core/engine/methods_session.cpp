@@ -100,6 +100,27 @@ void registerSessionMethods(MethodTable& table) {
     const VaultSession::Prepared& prepared = engine.session().prepare(call, nowMs, randomPool(params));
     return Json{{"result", ops::runResultToJson(prepared.result)}, {"changed", prepared.changed}};
   });
+  table.add("engine.prepareBatch", [](Engine& engine, const Json& params) {
+    const Json& list = requireParam(params, "calls");
+    if (!list.is_array()) ops::invalid("Parameter calls must be an array", "calls");
+    std::vector<ops::Call> calls;
+    calls.reserve(list.size());
+    for (const Json& call : list) calls.push_back(callFromJson(call));
+    double nowMs = static_cast<double>(optionalInteger(params, "nowMs").value_or(0));
+    const VaultSession::PreparedBatch& prepared = engine.session().prepareBatch(calls, nowMs, randomPool(params));
+    Json steps = Json::array();
+    for (const VaultSession::BatchStep& step : prepared.steps) {
+      if (step.result) {
+        steps.push_back(Json{{"result", ops::runResultToJson(*step.result)}});
+        continue;
+      }
+      Json error = {{"code", ops::codeName(step.error->code())}, {"message", step.error->message()}};
+      if (step.error->field()) error["field"] = *step.error->field();
+      if (step.error->hint()) error["hint"] = *step.error->hint();
+      steps.push_back(Json{{"error", std::move(error)}});
+    }
+    return Json{{"steps", std::move(steps)}, {"changed", prepared.changed}};
+  });
   table.add("engine.preparePrefs", [](Engine& engine, const Json& params) {
     engine.session().preparePrefs(requireParam(params, "prefs"));
     return Json(nullptr);

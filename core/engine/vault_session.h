@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/kernel/json.h"
+#include "core/kernel/op_error.h"
 #include "core/kernel/state.h"
 #include "core/ops/op_registry.h"
 #include "core/ops/run_result.h"
@@ -51,6 +52,25 @@ class VaultSession {
   // Refusals are thrown; nothing changes until adopt().
   const Prepared& prepare(const ops::Call& call, double nowMs,
                           std::vector<std::uint8_t> randomPool);
+
+  // One call of a batch: its result, or the refusal that left the state as
+  // the call before it left it.
+  struct BatchStep {
+    std::optional<ops::RunResult> result;
+    std::optional<ops::OpError> error;
+  };
+  struct PreparedBatch {
+    std::vector<BatchStep> steps;
+    bool changed = false;
+  };
+
+  // Runs `calls` one after another, each on the state the one before it left,
+  // each its own transaction with its own journal entry and activity lines,
+  // and builds and checks one next document for all of them. A refused call
+  // is reported in its step and the others still run; a next document that
+  // fails its checks refuses the whole batch. Nothing changes until adopt().
+  const PreparedBatch& prepareBatch(const std::vector<ops::Call>& calls, double nowMs,
+                                    std::vector<std::uint8_t> randomPool);
   // Prepares the next document with `prefs` replaced.
   void preparePrefs(const Json& prefs);
   // The plaintext of the prepared document, or null when nothing changed.
@@ -73,26 +93,51 @@ class VaultSession {
   std::shared_ptr<void>& kept(const std::string& name) { return kept_[name]; }
 
  private:
+  // Where each record and body of a serialised document stands in its text,
+  // in document order, so the next document copies every run of unchanged
+  // entries in one piece and writes only what changed.
+  struct Span {
+    const void* value;       // the record or body object (kept alive by the document's state)
+    const std::string* key;  // its identifier in that state
+    std::size_t offset;
+    std::size_t length;
+  };
+  struct Layout {
+    std::string text;
+    std::vector<Span> recs;
+    std::vector<Span> bodies;
+    std::size_t activityFrom = 0;  // the activity lines between the brackets
+    std::size_t activityTo = 0;
+    std::size_t activityCount = 0;
+  };
+
   // A document as stored: the records and bodies are those of `state`, in
   // order; activity lines are kept as text and shared between documents.
+  // `layout` is its serialised text, once written.
   struct Document {
     kernel::StatePtr state;
     std::shared_ptr<std::vector<std::string>> activity;
     std::size_t activityCount = 0;
     Json meta;
     Json prefs;
+    std::shared_ptr<const Layout> layout;
   };
 
   struct PreparedChange {
     Prepared outcome;
+    PreparedBatch batch;
     std::optional<Document> document;
-    std::string plaintext;
   };
 
-  const std::string& recordText(const kernel::RecordPtr& record) const;
-  const std::string& bodyText(const std::string& id, const kernel::BodyPtr& body) const;
-  std::string serialise(const Document& document) const;
-  void check(const Document& document, const kernel::ChangeSet& changes);
+  // The next document after `results` (in order) took the saved state to
+  // `state`; checked, its plaintext in `change`.
+  void buildNext(PreparedChange& change, const kernel::StatePtr& state,
+                 const std::vector<const ops::RunResult*>& results);
+
+  // The text of `document`, copied from the saved document's text where
+  // its entries are the same objects.
+  std::shared_ptr<const Layout> serialise(const Document& document) const;
+  void check(const Document& document, const std::vector<const ops::RunResult*>& results);
   void requirePrepared() const;
   void requireIdle() const;
 
@@ -103,20 +148,13 @@ class VaultSession {
   std::uint64_t serial_ = 1;
   std::optional<PreparedChange> prepared_;
   std::map<std::string, ops::RunResult> journal_;
-  // Serialised text and check result of each record, by the record object.
+  // The check result of each changed record, by the record object.
   struct CachedRecord {
     kernel::RecordPtr record;
-    std::string text;
     std::optional<std::string> refusal;
   };
   mutable std::unordered_map<const Json*, CachedRecord> cache_;
   mutable std::size_t lastSize_ = 0;
-  // The `[id, text]` entry text of each body, by the body object.
-  struct CachedBody {
-    kernel::BodyPtr body;
-    std::string text;
-  };
-  mutable std::unordered_map<const kernel::BodyEntry*, CachedBody> bodyCache_;
   std::map<std::string, std::shared_ptr<void>> kept_;
 };
 

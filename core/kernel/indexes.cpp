@@ -24,28 +24,75 @@ const Json* member(const Json& object, std::string_view key) {
   return it == object.end() || it->is_null() ? nullptr : &*it;
 }
 
-struct Aliases {
-  std::unordered_map<std::string, std::string> ids;
-  std::unordered_map<std::string, std::string> slugs;
+using NameMap = std::unordered_map<std::string, std::string>;
+
+// The extra identifiers records list under `ids`, each to the record that
+// holds it, and every name listed at all (a name an existing record already
+// has is listed but not taken).
+struct AliasIds {
+  std::shared_ptr<const NameMap> ids;
+  std::shared_ptr<const std::unordered_set<std::string>> listed;
 };
 
-const Aliases& aliases(const State& state) {
-  return state.memo<Aliases>("aliases", [&state] {
-    Aliases out;
-    state.recs().forEach([&](const std::string& id, const RecordPtr& record) {
-      if (const Json* ids = member(*record, "ids"); ids != nullptr && ids->is_array()) {
-        for (const Json& extra : *ids) {
-          if (!extra.is_string()) continue;
-          const auto& name = extra.get_ref<const std::string&>();
-          if (state.recs().contains(name)) continue;
-          out.ids[name] = id;  // later records win
-        }
+bool listsAliases(const RecordPtr& record) {
+  if (!record) return false;
+  const Json* ids = member(*record, "ids");
+  return ids != nullptr && ids->is_array() && !ids->empty();
+}
+
+bool hasBody(const RecordPtr& record) { return record && hasFacet(*record, "body"); }
+
+// True when no changed record since the parent state can alter the index
+// `affects` describes: the parent's value still holds.
+template <typename Affects>
+bool untouched(const State& state, Affects&& affects) {
+  for (const RecordDelta& delta : state.recordDeltas()) {
+    if (affects(delta)) return false;
+  }
+  return true;
+}
+
+const NameMap& aliasIds(const State& state) {
+  return *state.memo<AliasIds>("aliasIds", [&state] {
+    // A change that neither lists aliases nor adds or removes a listed
+    // name's record leaves the parent's index as it was.
+    if (const auto* before = state.parentMemo<AliasIds>("aliasIds")) {
+      if (untouched(state, [&](const RecordDelta& delta) {
+            return listsAliases(delta.before) || listsAliases(delta.after) || before->listed->count(delta.id) > 0;
+          })) {
+        return *before;
       }
-      if (hasFacet(*record, "body")) {
-        out.slugs.emplace(itemSlug(*record), id);  // the first one wins
+    }
+    auto ids = std::make_shared<NameMap>();
+    auto listed = std::make_shared<std::unordered_set<std::string>>();
+    state.recs().forEach([&](const std::string& id, const RecordPtr& record) {
+      if (!listsAliases(record)) return;
+      for (const Json& extra : *member(*record, "ids")) {
+        if (!extra.is_string()) continue;
+        const auto& name = extra.get_ref<const std::string&>();
+        listed->insert(name);
+        if (state.recs().contains(name)) continue;
+        (*ids)[name] = id;  // later records win
       }
     });
-    return out;
+    return AliasIds{std::move(ids), std::move(listed)};
+  }).ids;
+}
+
+// Each note's slug to the first record in order that has it.
+const NameMap& slugs(const State& state) {
+  using Shared = std::shared_ptr<const NameMap>;
+  return *state.memo<Shared>("slugs", [&state] {
+    if (const auto* before = state.parentMemo<Shared>("slugs")) {
+      if (untouched(state, [](const RecordDelta& delta) { return hasBody(delta.before) || hasBody(delta.after); })) {
+        return *before;
+      }
+    }
+    auto out = std::make_shared<NameMap>();
+    state.recs().forEach([&](const std::string& id, const RecordPtr& record) {
+      if (hasBody(record)) out->emplace(itemSlug(*record), id);  // the first one wins
+    });
+    return Shared(std::move(out));
   });
 }
 
@@ -112,7 +159,7 @@ const RecordList& children(const State& state, const std::optional<std::string>&
 RecordPtr resolveRecord(const State& state, std::string_view idOrAlias) {
   if (idOrAlias.empty()) return nullptr;
   if (RecordPtr record = state.record(idOrAlias)) return record;
-  const auto& ids = aliases(state).ids;
+  const NameMap& ids = aliasIds(state);
   const auto it = ids.find(std::string(idOrAlias));
   return it == ids.end() ? nullptr : state.record(it->second);
 }
@@ -123,9 +170,9 @@ std::string resolveId(const State& state, std::string_view idOrAlias) {
 }
 
 RecordPtr itemBySlug(const State& state, std::string_view slug) {
-  const auto& slugs = aliases(state).slugs;
-  const auto it = slugs.find(std::string(slug));
-  return it == slugs.end() ? nullptr : state.record(it->second);
+  const NameMap& bySlug = slugs(state);
+  const auto it = bySlug.find(std::string(slug));
+  return it == bySlug.end() ? nullptr : state.record(it->second);
 }
 
 RecordPtr folderByRole(const State& state, const std::string& role) {

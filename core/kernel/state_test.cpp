@@ -133,6 +133,49 @@ TEST(Resolve, AdditionalIdentifiersAndSlugs) {
   EXPECT_EQ(stringField(*itemBySlug(*state, "plan"), "id"), "item:a");  // first wins
 }
 
+// After each change in a run, a derived state resolves aliases and slugs as a
+// fresh state of the same records does, whether it kept its parent's index
+// or built it again.
+TEST(Aliases, ResolveAfterEachChangeAsAFreshState) {
+  const auto change = [](const char* id, const char* before, const char* after) {
+    return Change{ChangeKind::kRec, id, before ? rec(before) : nullptr, after ? rec(after) : nullptr};
+  };
+  const char* kA = R"({"id":"item:a","type":"item","ids":["note:old","item:b"],"body":{"slug":"plan"}})";
+  const char* kB = R"({"id":"item:b","type":"item","task":{}})";
+  const char* kC = R"({"id":"item:c","type":"item","body":{"slug":"plan"}})";
+  const struct {
+    const char* name;
+    ChangeSet changes;
+  } steps[] = {
+      {"a todo added", {change("item:t", nullptr, R"({"id":"item:t","type":"item","task":{}})")}},
+      {"a listed name's record removed", {change("item:b", kB, nullptr)}},
+      {"a listed name's record added", {change("item:b", nullptr, kB)}},
+      {"a record lists a new name", {change("item:t", R"({"id":"item:t","type":"item","task":{}})",
+                                            R"({"id":"item:t","type":"item","task":{},"ids":["note:old","note:x"]})")}},
+      {"the first slug's note loses its body", {change("item:a", kA, R"({"id":"item:a","type":"item","ids":["note:old","item:b"]})")}},
+      {"a todo edited", {change("item:b", kB, R"({"id":"item:b","type":"item","task":{"rank":"a1"}})")}},
+      {"the holder removed", {change("item:t", R"({"id":"item:t","type":"item","task":{},"ids":["note:old","note:x"]})", nullptr)}},
+  };
+  StatePtr state = makeState({rec(kA), rec(kB), rec(kC)});
+  const auto answers = [](const State& s) {
+    std::vector<std::string> out;
+    for (const char* name : {"note:old", "note:x", "item:b", "item:t", "item:zzz"}) out.push_back(resolveId(s, name));
+    for (const char* slug : {"plan", "none"}) {
+      const RecordPtr found = itemBySlug(s, slug);
+      out.push_back(found ? stringField(*found, "id") : "-");
+    }
+    return out;
+  };
+  answers(*state);
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    state = applyChanges(state, step.changes);
+    std::vector<RecordPtr> records;
+    state->recs().forEach([&records](const std::string&, const RecordPtr& record) { records.push_back(record); });
+    EXPECT_EQ(answers(*state), answers(*makeState(records)));
+  }
+}
+
 TEST(Folders, ChainEndsOnCyclesAndChildrenGroup) {
   const StatePtr state = makeState({
       rec(R"({"id":"folder:root","type":"folder","parent":null,"dir":"root","role":"inbox"})"),

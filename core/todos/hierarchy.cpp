@@ -102,8 +102,25 @@ bool todoLess(const Json& a, const Json& b) {
   return idOf(a) < idOf(b);
 }
 
+// The parent state's lowest rank brought up to date with the changed
+// records; null when a todo that held that rank changed or went, since the
+// next lowest is then unknown without a full pass.
+static std::optional<std::optional<std::string>> patchedLowestRank(const kernel::State& state) {
+  const auto* before = state.parentMemo<std::optional<std::string>>("todo:minRank");
+  if (before == nullptr) return std::nullopt;
+  std::optional<std::string> lowest = *before;
+  for (const kernel::RecordDelta& delta : state.recordDeltas()) {
+    if (lowest && isTodoRecord(delta.before.get()) && todoRank(*delta.before) == *lowest) return std::nullopt;
+    if (!isTodoRecord(delta.after.get())) continue;
+    std::string rank = todoRank(*delta.after);
+    if (!lowest || rank < *lowest) lowest = std::move(rank);
+  }
+  return lowest;
+}
+
 const std::optional<std::string>& lowestRank(const kernel::State& state) {
   return state.memo<std::optional<std::string>>("todo:minRank", [&state] {
+    if (auto patched = patchedLowestRank(state)) return std::move(*patched);
     std::optional<std::string> lowest;
     for (const kernel::RecordPtr& record : kernel::recordsWithFacet(state, "task")) {
       if (!isTodoRecord(record.get())) continue;

@@ -206,6 +206,39 @@ TEST(Hierarchy, RanksAndTopRank) {
   }
 }
 
+// After each change in a run, the lowest rank a derived state brings up to
+// date from its parent equals the one a fresh state of the same records finds.
+TEST(Hierarchy, LowestRankAfterEachChangeEqualsAFreshOne) {
+  using kernel::Change;
+  const auto rec = [](const Json& record) { return std::make_shared<const Json>(record); };
+  const Json b = todo("item:b", {{"rank", "a3"}});
+  const Json c = todo("item:c", {{"rank", "a1"}});
+  const Json d = todo("item:d", {{"rank", "a5"}});
+  const struct {
+    const char* name;
+    kernel::ChangeSet changes;
+  } steps[] = {
+      {"add a todo above the rest", {Change{kernel::ChangeKind::kRec, "item:e", nullptr, rec(todo("item:e", {{"rank", "a0"}}))}}},
+      {"add one below", {Change{kernel::ChangeKind::kRec, "item:f", nullptr, rec(todo("item:f", {{"rank", "a9"}}))}}},
+      {"move the lowest down", {Change{kernel::ChangeKind::kRec, "item:e", rec(todo("item:e", {{"rank", "a0"}})), rec(todo("item:e", {{"rank", "a8"}}))}}},
+      {"remove the lowest", {Change{kernel::ChangeKind::kRec, "item:c", rec(c), nullptr}}},
+      {"a todo loses its task", {Change{kernel::ChangeKind::kRec, "item:b", rec(b), rec(Json{{"id", "item:b"}, {"type", "item"}, {"title", "n"}})}}},
+      {"a note is added", {Change{kernel::ChangeKind::kRec, "note:x", nullptr, rec(Json{{"id", "note:x"}, {"type", "item"}, {"title", "x"}})}}},
+      {"a todo without a rank", {Change{kernel::ChangeKind::kRec, "todo:abc-def", nullptr, rec(todo("todo:abc-def"))}}},
+      {"two at once", {Change{kernel::ChangeKind::kRec, "item:g", nullptr, rec(todo("item:g", {{"rank", "Zz"}}))},
+                       Change{kernel::ChangeKind::kRec, "item:d", rec(d), nullptr}}},
+  };
+  StatePtr state = kernel::makeStateFromJson(Json::array({b, c, d}));
+  lowestRank(*state);
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    state = kernel::applyChanges(state, step.changes);
+    Json records = Json::array();
+    state->recs().forEach([&records](const std::string&, const kernel::RecordPtr& record) { records.push_back(*record); });
+    EXPECT_EQ(lowestRank(*state), lowestRank(*kernel::makeStateFromJson(records)));
+  }
+}
+
 TEST(Hierarchy, TodoOrderBreaksTiesByIdentifier) {
   EXPECT_TRUE(todoLess(todo("item:a", {{"rank", "a1"}}), todo("item:b", {{"rank", "a1"}})));
   EXPECT_FALSE(todoLess(todo("item:b", {{"rank", "a1"}}), todo("item:a", {{"rank", "a1"}})));

@@ -1,7 +1,7 @@
 // The local backend: runs each call on one serial queue, stores the next
 // document through the vault's save function, and adopts the new state only
 // once it is stored. A failed save changes nothing the user sees.
-import type { EngineSession } from './engine-session';
+import type { BatchStep, EngineSession } from './engine-session';
 import { observable, type Observable } from './observable';
 import { OpError, asOpError } from './op-error';
 import { SerialQueue } from './serial-queue';
@@ -21,6 +21,10 @@ export type SubmitOutcome =
   | { status: 'applied'; state: StateHandle; result: RunResult }
   | { status: 'rejected'; error: OpError };
 
+export type BatchOutcome =
+  | { status: 'applied'; state: StateHandle; steps: BatchStep[] }
+  | { status: 'rejected'; error: OpError };
+
 export const LOCAL_CHANNEL = 'nuvra-encrypted';
 const UNAVAILABLE = 'This action is unavailable in this local app';
 
@@ -29,6 +33,11 @@ export interface Backend {
   status: Observable<BackendStatus>;
   init(): { state: StateHandle };
   submit(call: Call, context?: unknown): Promise<SubmitOutcome>;
+  /**
+   * Runs the calls as one turn of the queue with one save: each its own
+   * transaction, a refused one skipped. A failed save changes nothing.
+   */
+  submitBatch(calls: Call[]): Promise<BatchOutcome>;
   journal(txId: string): RunResult | null;
   loadBody(id: string): string;
   activity(id: string): ActivityLine[];
@@ -102,6 +111,19 @@ export function createLocalBackend(session: EngineSession, save: SaveFunction): 
           const prepared = session.prepare(call);
           if (prepared.document !== null) await store(prepared.document);
           return { status: 'applied', state: session.adopt(), result: prepared.result };
+        } catch (error) {
+          return { status: 'rejected', error: asOpError(error) };
+        }
+      });
+    },
+    submitBatch(calls) {
+      return queue.run(async (): Promise<BatchOutcome> => {
+        if (calls.length > 0 && calls.every((call) => call.actor.who === 'rule')) await afterNextFrame();
+        if (locked) return { status: 'rejected', error: lockedError() };
+        try {
+          const prepared = session.prepareBatch(calls);
+          if (prepared.document !== null) await store(prepared.document);
+          return { status: 'applied', state: session.adopt(), steps: prepared.steps };
         } catch (error) {
           return { status: 'rejected', error: asOpError(error) };
         }

@@ -112,6 +112,37 @@ export function createDispatcher(deps: DispatcherDeps) {
     }
   }
 
+  /**
+   * Runs several calls of the rule actor (reminders that fall due) with one
+   * save: each its own transaction and journal entry, without undo entries or
+   * toasts. Resolves to each call's result, or undefined where it was refused
+   * or the save failed (then nothing changed).
+   */
+  async function dispatchRules(steps: BulkStep[]): Promise<Array<RunResult | undefined>> {
+    const none = steps.map(() => undefined);
+    if (steps.length === 0) return none;
+    try {
+      const container = installed();
+      const { backend, session } = container;
+      const calls: Call[] = steps.map((step) => {
+        const now = clock();
+        return {
+          opId: session.makeId(now.getTime(), random(10)),
+          op: step.op,
+          args: withIds(step.op, step.args),
+          at: localInstant(now),
+          actor: { who: 'rule' },
+        };
+      });
+      const outcome = await backend.submitBatch(calls);
+      if (outcome.status === 'rejected') return none;
+      publishState(outcome.state);
+      return outcome.steps.map((step) => step.result);
+    } catch {
+      return none;
+    }
+  }
+
   /** Runs several steps as one transaction and one undo entry. */
   function dispatchMany(steps: BulkStep[], label: string, options: DispatchOptions = {}) {
     try {
@@ -149,7 +180,7 @@ export function createDispatcher(deps: DispatcherDeps) {
     if (result?.toast) deps.toasts.show(result.toast.text);
   }
 
-  return { dispatch, dispatchMany, undo, redo, withIds };
+  return { dispatch, dispatchMany, dispatchRules, undo, redo, withIds };
 }
 
 export type Dispatcher = ReturnType<typeof createDispatcher>;

@@ -1,6 +1,7 @@
 // The write path's engine session over the WebAssembly engine.
-import type { EngineClient } from '../core/engine';
-import type { EngineSession, Prepared } from './engine-session';
+import { EngineError, type EngineClient, type EngineErrorValue } from '../core/engine';
+import type { BatchStep, EngineSession, Prepared, PreparedBatch } from './engine-session';
+import { asOpError } from './op-error';
 import type { ActivityLine, Call, OpDefinition, Prefs, RunResult, StateHandle } from './types';
 
 const ID_RANDOM_BYTES = 40;
@@ -18,6 +19,7 @@ function platformRandom(length: number): Uint8Array | null {
 }
 
 const utf8 = new TextEncoder();
+
 
 /**
  * Opens `document` (the decrypted plaintext, as its UTF-8 bytes or as text) in
@@ -41,6 +43,18 @@ export function openSession(
         random: bytes(platformRandom(ID_RANDOM_BYTES)),
       });
       return { result: prepared.result, document: prepared.changed ? engine.preparedDocument() : null };
+    },
+    prepareBatch(calls: Call[]): PreparedBatch {
+      const prepared = engine.call<{ steps: Array<{ result?: RunResult; error?: EngineErrorValue }>; changed: boolean }>(
+        'engine.prepareBatch',
+        { calls, nowMs: Date.now(), random: bytes(platformRandom(ID_RANDOM_BYTES)) },
+      );
+      const steps = prepared.steps.map((step): BatchStep =>
+        step.result !== undefined
+          ? { result: step.result }
+          : { error: asOpError(new EngineError(step.error ?? { code: 'invalid', message: 'Could not save' })) },
+      );
+      return { steps, document: prepared.changed ? engine.preparedDocument() : null };
     },
     preparePrefs(prefs: Prefs): Uint8Array {
       engine.call('engine.preparePrefs', { prefs });

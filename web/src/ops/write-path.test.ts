@@ -4,7 +4,7 @@ import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { appState, publishState } from './app-state';
 import { createLocalBackend, type SaveFunction } from './backend';
 import { createDispatcher } from './dispatcher';
-import type { EngineSession, Prepared } from './engine-session';
+import type { EngineSession, Prepared, PreparedBatch } from './engine-session';
 import { flush } from './flush';
 import { reserveLiveEdit } from './live-edit';
 import { createPrefStore } from './prefs';
@@ -39,6 +39,18 @@ class ScriptedSession implements EngineSession {
     };
     this.journalEntries.set(call.opId, result);
     return { result, document: changed ? new TextEncoder().encode(String(this.prepared.value)) : null };
+  }
+  prepareBatch(calls: Call[]): PreparedBatch {
+    const start = this.value;
+    const steps = calls.map((call) => {
+      const { result } = this.prepare(call);
+      this.value = this.prepared!.value;
+      return { result };
+    });
+    const end = this.value;
+    this.value = start;
+    this.prepared = { value: end };
+    return { steps, document: end !== start ? new TextEncoder().encode(String(end)) : null };
   }
   preparePrefs(): Uint8Array {
     this.prepared = { value: this.value };

@@ -115,7 +115,7 @@ export function startReminderDelivery(services: AppServices, showToolError: (mes
       stateKey: () => appState.get().version,
       now,
       wall,
-      fireRule: (op, args) => dispatch(op, args, { rule: true, quiet: true, onError: () => {} }),
+      fireRules: (op, args) => services.dispatcher.dispatchRules(args.map((one) => ({ op, args: one }))),
       visible: () => document.visibilityState === 'visible',
       notify: (announcement) =>
         void notify(announcement.title, {

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { RunResult } from '../ops/types';
-import { ANNOUNCE_LIMIT_MS, FiringLoop, RETRY_MS, startFiringLoop, type Announcement, type LoopScheduler } from './firing-loop';
+import { ANNOUNCE_LIMIT_MS, FIRE_BATCH, FiringLoop, RETRY_MS, startFiringLoop, type Announcement, type LoopScheduler } from './firing-loop';
 import type { DueReminder, FiredReminder } from './reminder-reads';
 
 // A small stand-in for the vault: entries with a due moment that fire when the
@@ -37,6 +37,7 @@ class World {
   notified: Announcement[] = [];
   banners: Announcement[] = [];
   pending: Array<() => void> = [];
+  batches: number[] = [];
 
   add(entry: FakeEntry): this {
     this.entries.push(entry);
@@ -98,13 +99,19 @@ class World {
     }
   }
 
+  /** The batch of the loop: every call in order, as one save. */
+  fireBatch(list: Array<Record<string, unknown>>): Promise<Array<RunResult | undefined>> {
+    this.batches.push(list.length);
+    return Promise.all(list.map((args) => this.fire(args)));
+  }
+
   loop(): FiringLoop {
     return new FiringLoop({
       reads: { due: (now) => this.due(now), fired: (_now, _safe, dues) => this.fired(dues), settings: () => ({ notifications: false, lockScreenSafe: true }) },
       stateKey: () => this.state,
       now: () => this.now(),
       wall: () => this.wall,
-      fireRule: (_op, args) => this.fire(args),
+      fireRules: (_op, list) => this.fireBatch(list),
       visible: () => this.visible,
       notify: (a) => this.notified.push(a),
       showBanner: (a) => this.banners.push(a),
@@ -133,6 +140,18 @@ describe('firing loop', () => {
     world.wall += MINUTE;
     await loop.tick();
     expect(shown(world)).toEqual(['item:a#r1@09:00', 'item:a#r2@09:00', 'item:b#r1@09:01']);
+    // One batch per tick that found something due.
+    expect(world.batches).toEqual([2, 1]);
+  });
+
+  it('fires a backlog in batches of a bounded size, in list order, announcing every entry', async () => {
+    const world = new World();
+    const count = FIRE_BATCH * 2 + 1;
+    for (let n = 0; n < count; n++) world.add({ owner: `item:${String(n).padStart(3, '0')}`, key: 'r1', due: instant(START) });
+    await world.loop().tick();
+    expect(world.batches).toEqual([FIRE_BATCH, FIRE_BATCH, 1]);
+    expect(world.fireCalls.map((args) => args.id)).toEqual(world.entries.map((e) => e.owner));
+    expect(world.banners).toHaveLength(count);
   });
 
   it('does not announce again what had fired before it started, only a later firing', async () => {
@@ -258,7 +277,7 @@ describe('firing loop', () => {
         stateKey: () => world.state,
         now: () => world.now(),
         wall: () => world.wall,
-        fireRule: (_op, args) => world.fire(args),
+        fireRules: (_op, list) => world.fireBatch(list),
         visible: () => true,
         notify: () => {},
         showBanner: (a) => world.banners.push(a),

@@ -3,11 +3,16 @@
 // memory (fired map, in-flight set, retry map, deferred list) lives as long
 // as the loop.
 import type { RunResult } from '../ops/types';
-import { entryHandle, wallClockMs, type FiredReminder, type ReminderReads } from './reminder-reads';
+import { entryHandle, wallClockMs, type DueReminder, type FiredReminder, type ReminderReads } from './reminder-reads';
 
 export const TICK_MS = 1000;
 export const RETRY_MS = 300000;
 export const ANNOUNCE_LIMIT_MS = 600000;
+/**
+ * Due entries fired per save. A backlog goes in batches of this size, each its
+ * own turn after a drawn frame, so no single engine call holds the page long.
+ */
+export const FIRE_BATCH = 12;
 
 export interface Announcement {
   owner: string;
@@ -29,8 +34,11 @@ export interface FiringLoopDeps {
   now(): string;
   /** The real clock in milliseconds since the epoch. */
   wall(): number;
-  /** Runs an operation as the rule actor without toasts; a result on success, nothing on failure. */
-  fireRule(op: string, args: Record<string, unknown>): Promise<RunResult | undefined>;
+  /**
+   * Runs calls of one operation as the rule actor without toasts, in order and
+   * with one save; per call a result on success, nothing on failure.
+   */
+  fireRules(op: string, args: Array<Record<string, unknown>>): Promise<Array<RunResult | undefined>>;
   visible(): boolean;
   /** Hands a system notification on; never throws. */
   notify(announcement: Announcement): void;
@@ -93,23 +101,36 @@ export class FiringLoop {
       const handle = entryHandle(entry.owner, entry.key);
       return !this.#inFlight.has(handle) && !((this.#retry.get(handle) ?? -Infinity) > wall);
     });
-    for (const entry of due) {
-      if (this.#stopped) return;
-      const handle = entryHandle(entry.owner, entry.key);
-      this.#inFlight.add(handle);
+    // A backlog fires in batches, one prepare and one save each.
+    for (let from = 0; from < due.length && !this.#stopped; from += FIRE_BATCH) {
+      await this.#fireBatch(due.slice(from, from + FIRE_BATCH), now, wall);
+    }
+  }
+
+  async #fireBatch(due: DueReminder[], now: string, wall: number): Promise<void> {
+    const handles = due.map((entry) => entryHandle(entry.owner, entry.key));
+    for (const handle of handles) this.#inFlight.add(handle);
+    try {
+      let results: Array<RunResult | undefined> = [];
       try {
-        const result = await this.#deps.fireRule('reminder.fire', { id: entry.owner, key: entry.key, at: now });
-        if (result) {
+        results = await this.#deps.fireRules(
+          'reminder.fire',
+          due.map((entry) => ({ id: entry.owner, key: entry.key, at: now })),
+        );
+      } catch {
+        // Counts as a failure of every entry.
+      }
+      due.forEach((entry, index) => {
+        const handle = handles[index]!;
+        if (results[index]) {
           this.#retry.delete(handle);
           this.#firedFor.set(handle, entry.due);
         } else {
           this.#retry.set(handle, wall + RETRY_MS);
         }
-      } catch {
-        this.#retry.set(handle, wall + RETRY_MS);
-      } finally {
-        this.#inFlight.delete(handle);
-      }
+      });
+    } finally {
+      for (const handle of handles) this.#inFlight.delete(handle);
     }
   }
 
