@@ -254,6 +254,30 @@ void checkWindow(Engine& engine, const Json& params, const ListText& fresh, std:
   EXPECT_EQ(whole, fresh.text) << where << " full after window " << rows;
 }
 
+// What the page asks between an open and its first drawn row, for each list
+// the test knows: the catalog, due reminders, the list as a window of 60
+// rows, and the row facts of those rows; each answer as JSON text.
+std::vector<std::string> firstWindows(Engine& engine, const std::vector<std::string>& projects) {
+  std::vector<std::string> out;
+  out.push_back(kernel::toJsonText(engine.call("todos.catalog", Json::object())));
+  out.push_back(kernel::toJsonText(engine.call("reminders.due", {{"now", "2026-03-10T09:00:00"}})));
+  for (const Json& params : listQueries(projects)) {
+    Json asked = params;
+    asked["window"] = {{"rows", std::uint64_t{60}}};
+    Json answer = engine.call("todos.list", asked);
+    answer.erase("answer");
+    Json ids = Json::array();
+    for (const Json& group : answer["groups"]) {
+      for (const Json& row : group["rows"]) ids.push_back(row["id"]);
+    }
+    out.push_back(kernel::toJsonText(answer));
+    out.push_back(kernel::toJsonText(
+        engine.call("todos.rowFacts", {{"ids", ids}, {"today", kToday}, {"now", "2026-03-10T09:00:00"}})));
+  }
+  out.push_back(kernel::toJsonText(engine.call("todos.counts", {{"today", kToday}})));
+  return out;
+}
+
 class DerivedViewsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -619,6 +643,53 @@ TEST_F(DerivedViewsTest, WindowsKeepTheFirstDrawnRowsWithTheirParents) {
     } catch (const ops::OpError& e) {
       EXPECT_EQ(e.field(), "window") << kernel::toJsonText(window);
     }
+  }
+}
+
+// A vault just opened answers its first windows from list facts read off the
+// records, building the views of the answered rows only; the answers must be
+// those of an engine that has built every todo's view and answered every
+// list whole first, on the vault as opened and after changes of each kind.
+TEST_F(DerivedViewsTest, FirstWindowsAfterAnOpenEqualThoseOfAnEngineThatBuiltEveryView) {
+  ASSERT_FALSE(todos_.empty());
+  organise();
+  if (HasFatalFailure()) return;
+  std::erase(projects_, organised_);
+  projects_.insert(projects_.begin(), organised_);
+  const auto compare = [this](const std::string& where) {
+    const std::string text = kernel::toJsonText(engine_.call("engine.snapshot", Json::object()));
+    Engine eager;
+    eager.call("engine.open", {{"documentText", text}});
+    Json all = Json::array();
+    for (const std::string& id : todos_) all.push_back(id);
+    eager.call("todos.rowFacts", {{"ids", all}, {"today", kToday}, {"now", "2026-03-10T09:00:00"}});
+    answers(eager, projects_);
+    Engine lazy;
+    lazy.call("engine.open", {{"documentText", text}});
+    const std::vector<std::string> expected = firstWindows(eager, projects_);
+    const std::vector<std::string> got = firstWindows(lazy, projects_);
+    ASSERT_EQ(got.size(), expected.size()) << where;
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], expected[i]) << where << " answer " << i;
+    // The lazily opened engine then answers every list whole as the other does.
+    EXPECT_EQ(answers(lazy, projects_), answers(eager, projects_)) << where;
+  };
+  compare("as organised");
+  const struct {
+    const char* op;
+    Json args;
+  } changes[] = {
+      {"todo.toggle", {{"id", todos_[1]}}},
+      {"todo.plan", {{"id", todos_[2]}, {"day", kToday}, {"time", "18:30"}}},
+      {"todo.status", {{"id", todos_[3]}, {"status", "waiting"}}},
+      {"todo.move", {{"id", todos_[4]}, {"project", projects_.back()}}},
+      {"nuvra.subtask", {{"ids", Json::array({todos_[6]})}, {"parent", todos_[7]}}},
+      {"todo.add", {{"id", "item:firstwindow"}, {"text", "Added after the open tomorrow #errand"}}},
+      {"delete", {{"id", todos_[8]}}},
+      {"page.archive", {{"id", projects_.back()}}},
+  };
+  for (const auto& change : changes) {
+    if (!run(change.op, change.args)) continue;
+    compare(std::string("after ") + change.op);
   }
 }
 

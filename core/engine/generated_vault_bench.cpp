@@ -255,6 +255,26 @@ void coreList(benchmark::State& state, Bench& bench, todos::ListKind kind, todos
   }
 }
 
+// The page's calls between an open and its first drawn row, in order.
+void firstWindow(Bench& bench) {
+  bench.call("reminders.fired", {{"now", kAt}, {"lockScreenSafe", true}, {"dues", Json::object()}});
+  bench.call("reminders.due", {{"now", kAt}});
+  bench.call("todos.catalog", Json::object());
+  const std::string list = bench.call(
+      "todos.list", {{"today", kToday}, {"layout", "list"}, {"view", "all"}, {"g", "none"}, {"window", {{"rows", 60}}}});
+  // The drawn rows' identifiers, read off the answer's text.
+  Json ids = Json::array();
+  for (std::size_t at = list.find("\"rows\":["); at != std::string::npos && ids.size() < 60;) {
+    at = list.find("{\"id\":\"", at);
+    if (at == std::string::npos) break;
+    at += 7;
+    const std::size_t end = list.find('"', at);
+    ids.push_back(list.substr(at, end - at));
+    at = end;
+  }
+  benchmark::DoNotOptimize(bench.call("todos.rowFacts", {{"ids", ids}, {"today", kToday}, {"now", kAt}}));
+}
+
 const std::vector<std::pair<std::string, Case>>& cases() {
   static const std::vector<std::pair<std::string, Case>> list = {
       {"open vault",
@@ -280,6 +300,24 @@ const std::vector<std::pair<std::string, Case>>& cases() {
                benchmark::DoNotOptimize(
                    bench.call("todos.list", {{"view", "all"}, {"today", kToday}, {"window", {{"rows", 60}}}}));
              },
+             [] {});
+       }},
+      // Exactly what the page asks on its way to the first drawn row after
+      // an open: due reminders, the catalog, the start list as a window of
+      // 60 rows, and the row facts of those rows.
+      {"open then first window",
+       [](benchmark::State& state, Bench& bench) {
+         const Json params = {{"documentText", vaultText(static_cast<int>(state.range(0)))}};
+         for (auto _ : state) {
+           benchmark::DoNotOptimize(bench.engine.call("engine.open", params));
+           firstWindow(bench);
+         }
+       }},
+      {"first window after open",
+       [](benchmark::State& state, Bench& bench) {
+         const Json params = {{"documentText", vaultText(static_cast<int>(state.range(0)))}};
+         around(
+             state, [&] { return bench.engine.call("engine.open", params); }, [&](const Json&) { firstWindow(bench); },
              [] {});
        }},
       {"op todo.add",

@@ -10,6 +10,7 @@
 #include "core/todos/hierarchy.h"
 #include "core/todos/list_contexts.h"
 #include "core/todos/list_kinds.h"
+#include "core/todos/todo_index.h"
 #include "core/todos/todo_model.h"
 #include "core/todos/todo_view.h"
 
@@ -23,19 +24,24 @@ struct SubtaskCount {
 
 using SubtaskCounts = std::unordered_map<std::string, SubtaskCount>;
 
-// Adds `sign` times the todo `view`'s part to the count of its parent.
-void countSubtask(SubtaskCounts& counts, const todos::TodoView& view, int sign) {
-  if (view.value("archived", Json()).is_boolean() && view["archived"].get<bool>()) return;
-  const std::string parent = kernel::stringField(view, "parentTask");
-  if (parent.empty()) return;
-  SubtaskCount& count = counts[parent];
+// Adds `sign` times the todo `record`'s part to the count of its parent, as
+// its view reads: not archived, its parentTask, done or not.
+void countSubtask(SubtaskCounts& counts, const Json& record, int sign) {
+  if (const auto archived = record.find("archived");
+      archived != record.end() && archived->is_boolean() && archived->get<bool>()) {
+    return;
+  }
+  const Json* parentField = todos::todoViewCopy(record, "parentTask");
+  if (parentField == nullptr || !parentField->is_string() || parentField->get_ref<const std::string&>().empty()) return;
+  SubtaskCount& count = counts[parentField->get<std::string>()];
   count.total += sign;
-  if (!kernel::stringField(view, "done").empty()) count.done += sign;
-  if (count.total == 0) counts.erase(parent);
+  const Json* done = todos::todoViewCopy(record, "done");
+  if (done != nullptr && done->is_string() && !done->get_ref<const std::string&>().empty()) count.done += sign;
+  if (count.total == 0) counts.erase(parentField->get<std::string>());
 }
 
 void countRecord(SubtaskCounts& counts, const kernel::RecordPtr& record, int sign) {
-  if (record && todos::isTodoRecord(record.get())) countSubtask(counts, *todos::cachedTodoView(record), sign);
+  if (record && todos::isTodoRecord(record.get())) countSubtask(counts, *record, sign);
 }
 
 // Direct subtasks of every parent that are not archived, counted once per
@@ -53,7 +59,7 @@ const SubtaskCounts& subtaskCounts(const kernel::State& state) {
       return counts;
     }
     SubtaskCounts counts;
-    for (const todos::TodoViewPtr& shared : todos::allTodoViews(state)) countSubtask(counts, *shared, 1);
+    for (const todos::TodoEntry& entry : todos::todoIndex(state)) countSubtask(counts, *entry.record, 1);
     return counts;
   });
 }
@@ -85,9 +91,11 @@ Json contextFacts(const kernel::State& state, const std::string& id) {
 
 Json rowFacts(const kernel::State& state, std::string_view id, std::string_view today,
               std::string_view now) {
-  const kernel::RecordPtr record = todos::findTodo(state, id);
-  if (!record) return nullptr;
-  const Json view = todos::makeTodoView(*record);
+  // The todo's view is its index entry's, built once per record.
+  const todos::TodoEntry* entry = todos::findTodoEntry(todos::todoIndex(state), id);
+  if (entry == nullptr) return nullptr;
+  const kernel::RecordPtr& record = entry->record;
+  const todos::TodoView& view = entry->info->view();
   const std::string todoId = kernel::stringField(view, "id");
   const bool done = !kernel::stringField(view, "done").empty();
   Json out = Json::object();

@@ -28,16 +28,32 @@ FilterFacts readFilterFacts(const Json& record, const TodoFacts& facts) {
   FilterFacts out;
   out.project = afterPrefix(facts.project);
   out.place = afterPrefix(facts.place);
+  const auto addPeople = [&out](const Json& people) {
+    for (const Json& person : people) {
+      if (person.is_string()) out.people.push_back(afterPrefix(person.get_ref<const std::string&>()));
+    }
+  };
   if (facts.view != nullptr) {
     const Json& view = *facts.view;
     out.reminder = view.contains("reminder");
     if (const auto it = view.find("repeat"); it != view.end() && it->is_string()) {
       out.repeat = !it->get_ref<const std::string&>().empty();
     }
-    if (const auto it = view.find("people"); it != view.end() && it->is_array()) {
-      for (const Json& person : *it) {
-        if (person.is_string()) out.people.push_back(afterPrefix(person.get_ref<const std::string&>()));
-      }
+    if (const auto it = view.find("people"); it != view.end() && it->is_array()) addPeople(*it);
+  } else {
+    // Read as the view would hold them, without building it: the first
+    // reminder entry (else a field of that name), the repeat rule, the
+    // people of the links.
+    const auto reminders = record.find("reminders");
+    out.reminder = reminders != record.end() && reminders->is_array() && !reminders->empty() &&
+                           reminders->front().is_object()
+                       ? true
+                       : record.contains("reminder");
+    if (const Json* repeat = todoViewCopy(record, "repeat"); repeat != nullptr && repeat->is_string()) {
+      out.repeat = !repeat->get_ref<const std::string&>().empty();
+    }
+    if (const auto links = record.find("links"); links != record.end() && links->is_object()) {
+      if (const auto people = links->find("people"); people != links->end() && people->is_array()) addPeople(*people);
     }
   }
   const auto taskIt = record.find("task");

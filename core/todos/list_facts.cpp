@@ -6,6 +6,7 @@
 
 
 #include "core/todos/hierarchy.h"
+#include "core/todos/rank.h"
 #include "core/todos/todo_index.h"
 #include "core/todos/todo_model.h"
 
@@ -18,7 +19,78 @@ std::string textOf(const Json& object, std::string_view key) {
   return it->get<std::string>();
 }
 
+std::string copiedText(const Json& record, std::string_view key) {
+  const Json* value = todoViewCopy(record, key);
+  return value != nullptr && value->is_string() ? value->get<std::string>() : std::string();
+}
+
+const Json* objectMember(const Json& object, std::string_view key) {
+  const auto it = object.find(key);
+  return it == object.end() || !it->is_object() ? nullptr : &*it;
+}
+
 }  // namespace
+
+TodoFacts todoFactsOfRecord(const Json& record) {
+  // Each field as makeTodoView would write it: copied from the task or the
+  // record, or derived from the time facet, the links and the title.
+  TodoFacts facts;
+  facts.id = textOf(record, "id");
+  const Json* rank = todoViewCopy(record, "rank");
+  facts.rank = rank != nullptr && rank->is_string() && isValidRank(rank->get_ref<const std::string&>())
+                   ? rank->get<std::string>()
+                   : defaultRank(facts.id);
+  if (const Json* time = objectMember(record, "time")) {
+    std::string start = textOf(*time, "start");
+    facts.day = start.size() >= 10 ? start.substr(0, 10) : textOf(record, "day");
+    if (isTimedFacet(*time) && start.size() >= 16) facts.time = start.substr(11, 5);
+  } else if (const Json* task = objectMember(record, "task"); task != nullptr && task->contains("day")) {
+    facts.day = textOf(*task, "day");
+  } else {
+    facts.day = textOf(record, "day");
+  }
+  facts.deadline = copiedText(record, "deadline");
+  facts.available = copiedText(record, "available");
+  facts.evening = copiedText(record, "evening");
+  facts.done = copiedText(record, "done");
+  facts.doneDay = facts.done.substr(0, 10);
+  const Json* done = todoViewCopy(record, "done");
+  if (done != nullptr && !done->is_null()) {
+    facts.status = "done";
+  } else {
+    std::string status = copiedText(record, "status");
+    facts.status = status == "doing" || status == "waiting" ? std::move(status) : std::string("todo");
+  }
+  std::string project;
+  std::string context;
+  if (const Json* links = objectMember(record, "links")) {
+    const auto projectIt = links->find("project");
+    const auto placeIt = links->find("place");
+    project = projectIt != links->end() ? textOf(*links, "project") : textOf(record, "project");
+    if (placeIt != links->end() && !placeIt->is_null()) {
+      context = textOf(*links, "place");
+    } else if (projectIt != links->end()) {
+      context = textOf(*links, "project");
+    } else {
+      context = textOf(record, "context");
+    }
+  } else {
+    project = textOf(record, "project");
+    context = textOf(record, "context");
+  }
+  if (!project.empty()) {
+    facts.project = std::move(project);
+  } else if (idIsType(context, "project")) {
+    facts.project = context;
+  }
+  if (idIsType(context, "place")) facts.place = std::move(context);
+  facts.created = textOf(record, "created");
+  facts.text = textOf(record, "title");
+  const Json* someday = todoViewCopy(record, "someday");
+  facts.someday = someday != nullptr && someday->is_boolean() && someday->get<bool>();
+  facts.archived = isArchived(record);
+  return facts;
+}
 
 TodoFacts todoFacts(const TodoView& view) {
   TodoFacts facts;

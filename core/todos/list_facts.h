@@ -16,7 +16,9 @@ namespace nuvra::todos {
 struct TodoInfo;
 
 struct TodoFacts {
-  const TodoView* view = nullptr;  // the view these facts were read from
+  // The view these facts were read from; null when they were read from the
+  // record (a todo index entry, whose view is built on first use).
+  const TodoView* view = nullptr;
   const TodoInfo* info = nullptr;  // the todo index entry holding them, if any
   std::string id;
   std::string rank;       // stored or default
@@ -41,6 +43,10 @@ struct TodoFacts {
 // Reads the facts of a view; `view` must outlive them. Fields that are
 // absent, null or not text read as empty.
 TodoFacts todoFacts(const TodoView& view);
+
+// The same facts read from a todo record itself, without building its view:
+// equal, field for field, to todoFacts(makeTodoView(record)); `view` is null.
+TodoFacts todoFactsOfRecord(const Json& record);
 
 // The date lists plan by: the day, else the deadline; a later `available`
 // replaces it; an earlier deadline wins over both. Empty when none is set.

@@ -57,7 +57,7 @@ std::vector<TodoEntry> patchIndex(const std::vector<TodoEntry>& base, const kern
 }  // namespace
 
 TodoInfo::TodoInfo(const kernel::RecordPtr& record)
-    : record(record.get()), view(cachedTodoView(record)), facts(todoFacts(*view)) {
+    : record(record.get()), facts(todoFactsOfRecord(*record)) {
   // The view's id is the record's; an index sorted by it finds records by id.
   const Json& task = record->at("task");
   if (const Json* parent = present(task, "parentTask")) {
@@ -68,9 +68,14 @@ TodoInfo::TodoInfo(const kernel::RecordPtr& record)
   facts.info = this;
 }
 
+const TodoView& TodoInfo::view() const {
+  if (!view_) view_ = std::make_shared<const TodoView>(makeTodoView(*record));
+  return *view_;
+}
+
 const std::string& TodoInfo::viewText() const {
   if (!hasText_) {
-    text_ = kernel::toJsonText(*view);
+    text_ = kernel::toJsonText(view());
     hasText_ = true;
   }
   return text_;

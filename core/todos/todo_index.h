@@ -1,5 +1,6 @@
 // Every todo record of a state with what is read from it once in its life
-// (view, list facts, parent, prerequisites), sorted by identifier. A state
+// (list facts, parent, prerequisites; the view and its text on first use),
+// sorted by identifier. A state
 // derived from another by a few changes copies its parent's index and patches
 // the changed records in, so lists and save checks on a new state do not walk
 // every record again.
@@ -30,12 +31,14 @@ struct TodoInfo {
   // The record read. Not owned: the memo that holds this info must not keep
   // its record alive, and whoever reaches the info through a state holds it.
   const Json* record = nullptr;
-  TodoViewPtr view;
-  TodoFacts facts;          // points into `view`
+  TodoFacts facts;          // read from the record; `facts.view` is null
   bool hasParent = false;   // parentTask present and not null
   std::string parentTask;   // its text; empty when it is not a string
   bool hasPrerequisites = false;  // blockedBy present and not null
 
+  // The view, built on first use: opening a vault and answering its first
+  // list reads only the facts of most todos, never their views.
+  const TodoView& view() const;
   // The view as JSON text, written on first use: answers that list many
   // todos are assembled from these. The core is single-threaded.
   const std::string& viewText() const;
@@ -45,6 +48,7 @@ struct TodoInfo {
   const FilterFacts& filterFacts() const;
 
  private:
+  mutable TodoViewPtr view_;
   mutable std::string text_;
   mutable bool hasText_ = false;
   mutable std::string folded_;

@@ -99,7 +99,8 @@ bool idIsType(std::string_view id, std::string_view type) {
 
 bool isTodoRecord(const Json* record) {
   if (record == nullptr || !record->is_object()) return false;
-  if (memberString(*record, "type") != "item") return false;
+  const Json* type = member(*record, "type");
+  if (type == nullptr || !type->is_string() || type->get_ref<const std::string&>() != "item") return false;
   const Json* task = member(*record, "task");
   return task != nullptr && task->is_object();
 }

@@ -52,6 +52,29 @@ std::optional<long long> minutesBetween(std::string_view start, std::string_view
   return *b - *a;
 }
 
+namespace {
+
+// The task fields the view copies as they stand.
+bool isTaskCopyKey(std::string_view key) {
+  for (std::string_view copied : {"done", "status", "rank", "parentTask", "someday", "evening", "area", "inbox",
+                                  "available", "deadline", "repeat"}) {
+    if (key == copied) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+const Json* todoViewCopy(const Json& record, std::string_view key) {
+  if (isTaskCopyKey(key)) {
+    if (const Json* task = member(record, "task"); task != nullptr && task->is_object()) {
+      if (const Json* value = member(*task, key); value != nullptr) return value;
+    }
+  }
+  if (isFacetKey(key)) return nullptr;
+  return member(record, key);
+}
+
 TodoView makeTodoView(const Json& record, const std::string* notes) {
   TodoView view = Json::object();
   const std::string id = record.value("id", std::string());

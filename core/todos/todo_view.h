@@ -23,6 +23,15 @@ using TodoViewPtr = std::shared_ptr<const TodoView>;
 // becomes the `notes` field (the detail sheet asks for it).
 TodoView makeTodoView(const Json& record, const std::string* notes = nullptr);
 
+// What the view of `record` holds under `key` where the view copies it: the
+// task's field when the task has it (done, status, rank, parentTask, someday,
+// evening, area, inbox, available, deadline, repeat), else the record's own
+// field of that name. Null when the view has no such field. Not for the
+// fields the view derives (type, slug, title, text, day, time, duration,
+// project, context, people, about, reminder, fired, snoozed, accept): lists
+// read a todo's facts through this without building its whole view.
+const Json* todoViewCopy(const Json& record, std::string_view key);
+
 // Views of every todo of the state, archived ones included, in state order;
 // computed once per state. A record that an earlier state held already keeps
 // the view made for it then.

@@ -102,6 +102,22 @@ async function measureSize(size) {
   record('open vault', openTimes);
   record('todos.list all, after open', coldList);
 
+  // What the page asks between an open and its first drawn row (the open untimed).
+  const windowTimes = [];
+  let drawn = [];
+  for (let round = 0; round < opens; round++) {
+    call('engine.open', { documentText });
+    windowTimes.push(time(() => {
+      call('reminders.fired', { now: at, lockScreenSafe: true, dues: {} });
+      call('reminders.due', { now: at });
+      call('todos.catalog');
+      const list = call('todos.list', { today, layout: 'list', view: 'all', g: 'none', window: { rows: 60 } });
+      drawn = list.groups.flatMap((group) => group.rows.map((row) => row.id)).slice(0, 60);
+      call('todos.rowFacts', { ids: drawn, today, now: at });
+    }));
+  }
+  record('first window after open', windowTimes);
+
   const rounds = 30;
   repeat('prepare todo.add', rounds, null, (_, round) => prepare('todo.add', { id: `item:bench${tx}`, text: `Bench todo ${round} tomorrow` }), () => call('engine.discard'));
   repeat('prepare todo.toggle', rounds, null, () => prepare('todo.toggle', { id: nextTodo() }), () => call('engine.discard'));
@@ -121,6 +137,7 @@ async function measureSize(size) {
   const f = '-status:waiting;day:..this-month,none;-tag:errand';
   repeat('todos.list all filtered, after a change', rounds, () => change(), () => call('todos.list', { view: 'all', today, f }));
   repeat('todos.list all filtered and searched, after a change', rounds, () => change(), () => call('todos.list', { view: 'all', today, f, q: 'call' }));
+  repeat('todos.rowFacts of 30 drawn rows, after a change', rounds, () => change(), () => call('todos.rowFacts', { ids: drawn.slice(0, 30), today, now: at }));
   repeat('todos.counts, after a change', rounds, () => change(), () => call('todos.counts', { today }));
   repeat('todos.counts, cached', rounds, null, () => call('todos.counts', { today }));
   repeat('todos.search, after a change', rounds, () => change(), () => call('todos.search', { text: 'call ana' }));
