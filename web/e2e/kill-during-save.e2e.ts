@@ -108,7 +108,7 @@ describe('kill during save', () => {
               figures.inFlight++;
             } else {
               figures.other++;
-              failures.push(`round ${round}: opened state ${opened.trial}, confirmed ${lastConfirmed}, in flight ${lastInFlight}`);
+              failures.push(`round ${round}: opened state ${opened.trial}, confirmed ${lastConfirmed}, in flight ${lastInFlight}, had a vault ${String(opened.hadVault)}`);
             }
           } else if ('error' in opened) {
             throw new Error(`the first start failed: ${opened.error}`);
