@@ -337,7 +337,8 @@ class Driver {
          [this, next, refused_before](const std::string&) {
            WaitForHost([this, refused_before] { return refused_.size() > refused_before; }, 50,
                        [this, next](bool refused) {
-             Js("return JSON.stringify({ marker: window.__smokeMarker, href: window.location.href });",
+             // The page may have moved to a route of its own by now; only its address counts.
+             Js("return JSON.stringify({ marker: window.__smokeMarker, href: window.location.href.split('#')[0] });",
                 [this, next, refused](const std::string& result) {
                   Check("an outside https navigation is refused and the page stays",
                         refused && result == R"({"marker":42,"href":"yoxa://localhost/index.html"})", result);
