@@ -4,6 +4,7 @@ import type { BatchStep, EngineSession, Prepared, PreparedBatch } from './engine
 import { asOpError } from './op-error';
 import type { ActivityLine, Call, OpDefinition, Prefs, RunResult, StateHandle } from './types';
 
+// Random bytes handed to the engine per call: enough for the new ids one call makes.
 const ID_RANDOM_BYTES = 40;
 
 function bytes(random: Uint8Array | null): number[] | undefined {
@@ -19,7 +20,6 @@ function platformRandom(length: number): Uint8Array | null {
 }
 
 const utf8 = new TextEncoder();
-
 
 /**
  * Opens `document` (the decrypted plaintext, as its UTF-8 bytes or as text) in
@@ -47,7 +47,7 @@ export function openSession(
     prepareBatch(calls: Call[]): PreparedBatch {
       const prepared = engine.call<{ steps: Array<{ result?: RunResult; error?: EngineErrorValue }>; changed: boolean }>(
         'engine.prepareBatch',
-        { calls, nowMs: Date.now(), random: bytes(platformRandom(ID_RANDOM_BYTES)) },
+        { calls, nowMs: Date.now(), random: bytes(platformRandom(ID_RANDOM_BYTES * Math.max(1, calls.length))) },
       );
       const steps = prepared.steps.map((step): BatchStep =>
         step.result !== undefined
