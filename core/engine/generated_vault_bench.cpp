@@ -107,6 +107,21 @@ struct Bench {
 
   std::string prepare(const std::string& op, const Json& args) { return call("engine.prepare", callOf(op, args)); }
 
+  // engine.prepareBatch's params firing the first `count` due reminders.
+  Json fireCalls(std::size_t count) {
+    const Json due = Json::parse(call("reminders.due", {{"now", kAt}}))["result"];
+    if (due.empty()) throw std::runtime_error("no reminder is due");
+    Json calls = Json::array();
+    for (std::size_t i = 0; i < count && i < due.size(); ++i) {
+      calls.push_back({{"opId", "bench-" + std::to_string(tx++)},
+                       {"op", "reminder.fire"},
+                       {"args", {{"id", due[i]["owner"]}, {"key", due[i]["key"]}, {"at", kAt}}},
+                       {"at", kAt},
+                       {"actor", {{"who", "rule"}}}});
+    }
+    return {{"calls", std::move(calls)}, {"nowMs", kNowMs}};
+  }
+
   // A small adopted change; returns its transaction.
   std::string change() {
     const std::string txId = "bench-" + std::to_string(tx);
@@ -352,6 +367,25 @@ const std::vector<std::pair<std::string, Case>>& cases() {
              [&](const Json& a) { benchmark::DoNotOptimize(bench.prepare("todo.add", a)); },
              [&] { bench.call("engine.adopt", Json::object()); });
        }},
+      // The firing loop after an open (114 reminders are due at the bench's
+      // moment in the largest vault): the due entries fired in batches of 12,
+      // each batch prepared and adopted before the next, as the page does.
+      {"prepareBatch reminder.fire x12, each adopted",
+       [](benchmark::State& state, Bench& bench) {
+         bench.change();
+         around(
+             state, [&] { return bench.fireCalls(12); },
+             [&](const Json& calls) { benchmark::DoNotOptimize(bench.call("engine.prepareBatch", calls)); },
+             [&] { bench.call("engine.adopt", Json::object()); });
+       }},
+      {"prepareBatch reminder.fire x1, each adopted",
+       [](benchmark::State& state, Bench& bench) {
+         bench.change();
+         around(
+             state, [&] { return bench.fireCalls(1); },
+             [&](const Json& calls) { benchmark::DoNotOptimize(bench.call("engine.prepareBatch", calls)); },
+             [&] { bench.call("engine.adopt", Json::object()); });
+       }},
       {"prepare todo.toggle",
        [](benchmark::State& state, Bench& bench) {
          prepareCase(state, bench, [&] { return Json{{"id", bench.nextTodo()}}; }, "todo.toggle");
@@ -481,6 +515,9 @@ const bool kRegistered = [] {
       // activity log; a fixed count, from the vault as generated, keeps the
       // largest vault under its limit.
       if (adopts(name)) registered->Iterations(8);
+      // The due reminders run out: 114 in the largest vault, fewer in smaller ones.
+      if (name.find("reminder.fire x12") != std::string::npos) registered->Iterations(4);
+      if (name.find("reminder.fire x1,") != std::string::npos) registered->Iterations(16);
     }
   }
   return true;
