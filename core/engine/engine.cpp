@@ -14,6 +14,7 @@
 #include "core/todos/subtask_ops.h"
 #include "core/todos/task_sets_ops.h"
 #include "core/todos/todo_ops.h"
+#include "core/todos/todo_rules.h"
 #include "core/vault/csv_import.h"
 
 namespace nuvra::engine {
@@ -54,6 +55,9 @@ Engine::Engine() : types_(kernel::buildProductRegistry()), checks_(productDocume
 VaultSession& Engine::open(Json document) {
   session_.reset();  // the old vault's memory is free before the new one is built
   session_ = std::make_unique<VaultSession>(std::move(document), ops_, checks_);
+  // The document passed the whole-document todo checks, so the first change
+  // after the open is checked for what it changed.
+  todos::markTodoChecksPassed(*session_->state());
   return *session_;
 }
 

@@ -515,6 +515,9 @@ const bool kRegistered = [] {
       // activity log; a fixed count, from the vault as generated, keeps the
       // largest vault under its limit.
       if (adopts(name)) registered->Iterations(8);
+      // Each quick add grows the vault: a fixed count keeps the largest one
+      // under the document limit however fast the prepare is.
+      if (name.find("todo.add, each adopted") != std::string::npos) registered->Iterations(30);
       // The due reminders run out: 114 in the largest vault, fewer in smaller ones.
       if (name.find("reminder.fire x12") != std::string::npos) registered->Iterations(4);
       if (name.find("reminder.fire x1,") != std::string::npos) registered->Iterations(16);

@@ -337,6 +337,77 @@ void checkPrerequisites(const kernel::State& state) {
   if (!blocking.empty()) checkPrerequisites(blocking);
 }
 
+namespace {
+
+// The prerequisites of a todo record; null when absent or null.
+const Json* prerequisitesOf(const Json& record) {
+  const Json* value = member(*member(record, "task"), "blockedBy");
+  return value == nullptr || value->is_null() ? nullptr : value;
+}
+
+bool samePrerequisites(const Json& before, const Json& after) {
+  const Json* was = prerequisitesOf(before);
+  const Json* is = prerequisitesOf(after);
+  if (was == nullptr || is == nullptr) return was == is;
+  return *was == *is;
+}
+
+// The chain above one todo, as checkTodoHierarchy walks it: true when every
+// parent is a todo, no todo repeats and it is at most kMaxSubtaskDepth long.
+bool chainHolds(const std::vector<TodoEntry>& index, const TodoInfo* current) {
+  std::vector<const TodoInfo*> seen{current};
+  int links = 0;
+  while (current->hasParent) {
+    const TodoEntry* found = findTodoEntry(index, current->parentTask);
+    if (found == nullptr) return false;
+    if (std::find(seen.begin(), seen.end(), found->info.get()) != seen.end()) return false;
+    seen.push_back(found->info.get());
+    if (++links > kMaxSubtaskDepth) return false;
+    current = found->info.get();
+  }
+  return true;
+}
+
+}  // namespace
+
+bool changedTodoLinksHold(const kernel::State& state) {
+  // The parent state passed, so a fault needs a changed record: a cycle or a
+  // chain too long runs through a todo whose parent link is new, and a
+  // todo without a parent record lost it to a change. A new todo has no
+  // subtasks yet (a subtask of a missing todo fails the checks), and a todo
+  // that kept its parent keeps the chains below it as they were. What each
+  // changed record was is read from the parent state's todo index.
+  const auto* before = state.parentMemo<std::vector<TodoEntry>>(kTodoIndexKey);
+  if (before == nullptr) return false;
+  const std::vector<TodoEntry>& index = todoIndex(state);
+  bool prerequisites = false;
+  for (const kernel::RecordDelta& delta : state.recordDeltas()) {
+    const TodoEntry* was = findTodoEntry(*before, delta.id);
+    if (!isTodoRecord(delta.after.get())) {
+      if (was != nullptr) return false;
+      continue;
+    }
+    const TodoEntry* entry = findTodoEntry(index, delta.id);
+    if (entry == nullptr) return false;
+    const TodoInfo& now = *entry->info;
+    if (was != nullptr && (was->info->hasParent != now.hasParent || was->info->parentTask != now.parentTask)) {
+      return false;
+    }
+    if (was == nullptr ? prerequisitesOf(*delta.after) != nullptr : !samePrerequisites(*was->record, *delta.after)) {
+      prerequisites = true;
+    }
+    if (!chainHolds(index, &now)) return false;
+  }
+  if (prerequisites) {
+    try {
+      checkPrerequisites(state);
+    } catch (const ops::OpError&) {
+      return false;
+    }
+  }
+  return true;
+}
+
 std::vector<UnfinishedPrerequisite> unfinishedPrerequisites(const kernel::State& state,
                                                             const Json& todo) {
   std::vector<UnfinishedPrerequisite> out;

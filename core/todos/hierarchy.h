@@ -62,6 +62,16 @@ void checkPrerequisites(const std::vector<const Json*>& records);
 void checkPrerequisites(const kernel::State& state);
 // Both whole-set checks above, in that order, finding the todos by id once.
 void checkTodoLinks(const std::vector<const Json*>& records);
+// For a state derived from one that passed both whole-set checks and whose
+// todo index is built: true when its changed records alone show that it
+// still passes them (new todos and changed ones that kept their parent,
+// their chains walked up; the prerequisite check when a list of
+// prerequisites changed). False when it fails them or when that is not
+// decided by the changes alone (a todo moved to another parent, or one
+// removed, changes the chains below it, and without the parent's index what
+// a record was is unknown): the whole-set checks then decide, with their own
+// refusal.
+bool changedTodoLinksHold(const kernel::State& state);
 
 struct UnfinishedPrerequisite {
   std::string id;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <initializer_list>
 #include <map>
+#include <memory>
+#include <string>
 #include <tuple>
 #include <utility>
 
@@ -14,6 +16,7 @@
 #include "core/dates/day_parser.h"
 #include "core/dates/day_reader.h"
 #include "core/todos/repeat.h"
+#include "core/todos/todo_index.h"
 #include "core/todos/todo_model.h"
 
 namespace nuvra::todos {
@@ -286,10 +289,19 @@ Lookups buildLookups(const kernel::State& state) {
   return out;
 }
 
+// Shared between states: a state derived without a change to a project,
+// place, person or organisation has its parent's lookups.
+using LookupsPtr = std::shared_ptr<const Lookups>;
+
 const Lookups& lookupsOf(const kernel::State* state) {
   static const Lookups kNone;
+  static const std::string key = "quickadd:lookups";
   if (state == nullptr) return kNone;
-  return state->memo<Lookups>("quickadd:lookups", [state] { return buildLookups(*state); });
+  return *state->memo<LookupsPtr>(key, [state]() -> LookupsPtr {
+    const LookupsPtr* parent = state->parentMemo<LookupsPtr>(key);
+    if (parent != nullptr && !changesType(*state, {"project", "place", "person", "org"})) return *parent;
+    return std::make_shared<const Lookups>(buildLookups(*state));
+  });
 }
 
 std::optional<std::string> find(const std::map<std::string, std::string>& names, const std::string& key) {

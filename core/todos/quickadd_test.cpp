@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -312,6 +314,55 @@ TEST(QuickAdd, SuggestsOnePersonByShortNameOrHandle) {
   }
   EXPECT_FALSE(parseQuickAdd("Call bojan", kToday, nullptr).suggestion.has_value());
   EXPECT_FALSE(parseQuickAdd("note: Call bojan", kToday, state.get()).suggestion.has_value());
+}
+
+// The tags, handles and people a parse reads are carried from state to
+// state while no project, place, person or organisation changes; after each
+// change of a run they equal those of a fresh state of the same records.
+TEST(QuickAdd, ReadsAfterEachChangeEqualThoseOfAFreshState) {
+  const auto set = [](const Json& record) {
+    return [record](const kernel::State& at) {
+      const std::string id = record.at("id").get<std::string>();
+      return kernel::ChangeSet{{kernel::ChangeKind::kRec, id, at.record(id), std::make_shared<const Json>(record)}};
+    };
+  };
+  const auto drop = [](const std::string& id) {
+    return [id](const kernel::State& at) { return kernel::ChangeSet{{kernel::ChangeKind::kRec, id, at.record(id), nullptr}}; };
+  };
+  const Json todo = {{"id", "item:t1"}, {"type", "item"}, {"title", "T"}, {"task", {{"status", "todo"}, {"done", nullptr}}}};
+  Json renamed = todo;
+  renamed["title"] = "T2";
+  Json archivedBojan = page("person:bojan", "Bojan Kranjc", "handle", "bojan");
+  archivedBojan["archived"] = "2026-03-01T00:00:00";
+  const struct {
+    const char* name;
+    std::function<kernel::ChangeSet(const kernel::State&)> change;
+  } steps[] = {
+      {"a todo added", set(todo)},
+      {"a place added", set(page("place:gym", "Gym", "tag", "gym"))},
+      {"a todo changed", set(renamed)},
+      {"a handle changed", set(page("person:ana", "Ana Novak", "handle", "anita"))},
+      {"a person archived", set(archivedBojan)},
+      {"an older place takes a tag", set(page("place:office2", "Old office", "tag", "office", "2025-01-01T00:00:00"))},
+      {"a project removed", drop("project:office")},
+      {"an organisation added", set(page("org:beta", "Beta", "handle", "beta"))},
+      {"a todo removed", drop("item:t1")},
+  };
+  const std::vector<std::string> texts = {"Call bojan #gym", "Meet @anita #office @beta", "Lunch with Ana #home", "Tea @ana @bojan"};
+  const auto parses = [&texts](const kernel::State* state) {
+    std::string out;
+    for (const std::string& text : texts) out += kernel::toJsonText(quickAddToJson(parseQuickAdd(text, kToday, state))) + "\n";
+    return out;
+  };
+  kernel::StatePtr state = sampleState();
+  parses(state.get());
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    state = kernel::applyChanges(state, step.change(*state));
+    Json records = Json::array();
+    state->recs().forEach([&records](const std::string&, const kernel::RecordPtr& record) { records.push_back(*record); });
+    EXPECT_EQ(parses(state.get()), parses(kernel::makeStateFromJson(records).get()));
+  }
 }
 
 TEST(QuickAdd, WithoutStateFindsNoRecords) {

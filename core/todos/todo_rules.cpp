@@ -20,6 +20,8 @@
 namespace nuvra::todos {
 namespace {
 
+const char* const kChecksPassedKey = "todos:checksPassed";
+
 // The value of `key`, or null when it is absent or null.
 const Json* present(const Json& object, std::string_view key) {
   const auto it = object.find(key);
@@ -203,7 +205,7 @@ void checkTodoRecords(const kernel::State& state) {
   // Each record is validated once in its life: states derived from one
   // another share the verdicts of the records they share. A state derived
   // from one that passed needs the verdicts of its changed records only.
-  static const std::string passedKey = "todos:checksPassed";
+  static const std::string passedKey = kChecksPassedKey;
   thread_local kernel::RecordMemo::Table& verdicts = kernel::recordMemo().table("todos:verdict");
   const auto check = [](const kernel::RecordPtr& record) {
     const std::shared_ptr<const TodoVerdict> verdict = verdicts.get<TodoVerdict>(
@@ -212,16 +214,33 @@ void checkTodoRecords(const kernel::State& state) {
   };
   const std::vector<TodoEntry>& index = todoIndex(state);
   if (patchBase<bool>(state, passedKey) != nullptr) {
+    // The changed records decide when they pass; a refusal, or a change
+    // they cannot judge alone, goes through the whole-set checks below, so
+    // the refusal is the one a fresh state of the same records gets.
+    bool pass = true;
     for (const kernel::RecordDelta& delta : state.recordDeltas()) {
-      if (isTodoRecord(delta.after.get())) check(delta.after);
+      if (!isTodoRecord(delta.after.get())) continue;
+      try {
+        check(delta.after);
+      } catch (const ops::OpError&) {
+        pass = false;
+        break;
+      }
     }
-  } else {
-    for (const TodoEntry& entry : index) check(entry.record);
-    verdicts.sweep(state.recs().size());
+    if (pass && changedTodoLinksHold(state)) {
+      state.memo<bool>(passedKey, [] { return true; });
+      return;
+    }
   }
+  for (const TodoEntry& entry : index) check(entry.record);
+  verdicts.sweep(state.recs().size());
   checkTodoHierarchy(state);
   checkPrerequisites(state);
   state.memo<bool>(passedKey, [] { return true; });
+}
+
+void markTodoChecksPassed(const kernel::State& state) {
+  state.memo<bool>(kChecksPassedKey, [] { return true; });
 }
 
 }  // namespace nuvra::todos

@@ -21,6 +21,13 @@ void validateTodo(const Json& record);
 void checkTodoRecords(const std::vector<const Json*>& records);
 void checkTodoRecords(const kernel::State& state);
 
+// Records that `state` passed checkTodoRecords, without running it: for a
+// state built from a document that passed the record-list form (an opened
+// vault), so that the first state derived from it checks only its changes
+// (once the state's todo index is built, as the first list after an open
+// builds it).
+void markTodoChecksPassed(const kernel::State& state);
+
 }  // namespace nuvra::todos
 
 #endif  // NUVRA_TODOS_TODO_RULES_H_

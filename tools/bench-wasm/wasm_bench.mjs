@@ -18,9 +18,12 @@ const option = (name, fallback) => {
 const vaultDir = option('--vaults', path.join(root, 'build/bench'));
 const outFile = option('--out', path.join(root, 'build/bench/wasm.json'));
 const coreDir = option('--core', path.join(root, 'web/src/core/generated'));
+// A regular expression: only the cases whose names it matches run.
+const only = option('--only', null);
+const wanted = (name) => only === null || new RegExp(only).test(name);
 const sizes = args.map(Number);
 if (sizes.length === 0 || sizes.some((size) => !Number.isInteger(size) || size <= 0)) {
-  console.error('usage: wasm_bench.mjs [--vaults DIR] [--out FILE] [--core DIR] SIZE...');
+  console.error('usage: wasm_bench.mjs [--vaults DIR] [--out FILE] [--core DIR] [--only REGEX] SIZE...');
   process.exit(2);
 }
 
@@ -83,6 +86,7 @@ async function measureSize(size) {
     return performance.now() - start;
   };
   const repeat = (name, rounds, before, fn, after) => {
+    if (!wanted(name)) return;
     const times = [];
     for (let round = 0; round < rounds; round++) {
       const state = before ? before(round) : undefined;
@@ -95,17 +99,19 @@ async function measureSize(size) {
   const opens = size >= 10000 ? 5 : 10;
   const openTimes = [];
   const coldList = [];
-  for (let round = 0; round < opens; round++) {
+  for (let round = 0; round < (wanted('open vault') || wanted('todos.list all, after open') ? opens : 0); round++) {
     openTimes.push(time(() => call('engine.open', { documentText })));
     coldList.push(time(() => call('todos.list', { view: 'all', today })));
   }
-  record('open vault', openTimes);
-  record('todos.list all, after open', coldList);
+  if (openTimes.length > 0) {
+    record('open vault', openTimes);
+    record('todos.list all, after open', coldList);
+  }
 
   // What the page asks between an open and its first drawn row (the open untimed).
   const windowTimes = [];
   let drawn = [];
-  for (let round = 0; round < opens; round++) {
+  for (let round = 0; round < (wanted('first window after open') || wanted('rowFacts') ? opens : 1); round++) {
     call('engine.open', { documentText });
     windowTimes.push(time(() => {
       call('reminders.fired', { now: at, lockScreenSafe: true, dues: {} });
@@ -116,7 +122,27 @@ async function measureSize(size) {
       call('todos.rowFacts', { ids: drawn, today, now: at });
     }));
   }
-  record('first window after open', windowTimes);
+  if (wanted('first window after open')) record('first window after open', windowTimes);
+
+  // Each change adopted before the next, from the vault as generated (and
+  // one adopted change, as in use): the quick add, and the firing loop's
+  // batches of due reminders (114 at this moment in the largest vault).
+  const fireCalls = (count) =>
+    call('reminders.due', { now: at }).slice(0, count).map((entry) => ({
+      opId: `bench-${tx++}`, op: 'reminder.fire', args: { id: entry.owner, key: entry.key, at }, at, actor: { who: 'rule' },
+    }));
+  const adopted = [
+    ['prepare todo.add, each adopted', 30, () => ({ id: `item:bench${tx}`, text: 'Bench todo tomorrow' }), (a) => prepare('todo.add', a)],
+    ['prepareBatch reminder.fire x12, each adopted', 4, () => fireCalls(12), (calls) => call('engine.prepareBatch', { calls, nowMs })],
+    ['prepareBatch reminder.fire x1, each adopted', 16, () => fireCalls(1), (calls) => call('engine.prepareBatch', { calls, nowMs })],
+  ];
+  for (const [name, count, before, fn] of adopted) {
+    if (!wanted(name)) continue;
+    call('engine.open', { documentText });
+    change();
+    repeat(name, count, before, fn, () => call('engine.adopt'));
+  }
+  if (adopted.some(([name]) => wanted(name))) call('engine.open', { documentText });
 
   const rounds = 30;
   repeat('prepare todo.add', rounds, null, (_, round) => prepare('todo.add', { id: `item:bench${tx}`, text: `Bench todo ${round} tomorrow` }), () => call('engine.discard'));
