@@ -5,6 +5,7 @@
 
 #include "core/kernel/op_error.h"
 #include "core/todos/organisation_rules.h"
+#include "core/todos/todo_model.h"
 #include "core/todos/todo_rules.h"
 #include "core/vault/record_rules.h"
 
@@ -13,11 +14,14 @@ namespace nuvra::engine {
 vault::DocumentRules productDocumentRules() {
   vault::DocumentRules rules;
   rules.rules.push_back([](const Json& document) {
-    std::vector<const Json*> records;
-    records.reserve(document["recs"].size());
-    for (const Json& record : document["recs"]) records.push_back(&record);
-    for (const Json* record : records) todos::checkPlanningFields(*record);
-    todos::checkTodoRecords(records);
+    // The todo checks ignore every other record, so they are handed the
+    // todos alone, in document order (the first refusal is the same).
+    std::vector<const Json*> todoRecords;
+    for (const Json& record : document["recs"]) {
+      todos::checkPlanningFields(record);
+      if (todos::isTodoRecord(&record)) todoRecords.push_back(&record);
+    }
+    todos::checkTodoRecords(todoRecords);
   });
   return rules;
 }

@@ -214,9 +214,10 @@ void checkTodoRecords(const kernel::State& state) {
   };
   const std::vector<TodoEntry>& index = todoIndex(state);
   if (patchBase<bool>(state, passedKey) != nullptr) {
-    // The changed records decide when they pass; a refusal, or a change
-    // they cannot judge alone, goes through the whole-set checks below, so
-    // the refusal is the one a fresh state of the same records gets.
+    // Only the changed records can fail their own rules. A refusal goes
+    // through the whole-set checks below, so that it is the one a fresh
+    // state of the same records gets; when every record passes, the links
+    // are judged from the changes where they can be, else walked whole.
     bool pass = true;
     for (const kernel::RecordDelta& delta : state.recordDeltas()) {
       if (!isTodoRecord(delta.after.get())) continue;
@@ -227,7 +228,11 @@ void checkTodoRecords(const kernel::State& state) {
         break;
       }
     }
-    if (pass && changedTodoLinksHold(state)) {
+    if (pass) {
+      if (!changedTodoLinksHold(state)) {
+        checkTodoHierarchy(state);
+        checkPrerequisites(state);
+      }
       state.memo<bool>(passedKey, [] { return true; });
       return;
     }
