@@ -110,7 +110,6 @@ struct Bench {
   // engine.prepareBatch's params firing the first `count` due reminders.
   Json fireCalls(std::size_t count) {
     const Json due = Json::parse(call("reminders.due", {{"now", kAt}}))["result"];
-    if (due.empty()) throw std::runtime_error("no reminder is due");
     Json calls = Json::array();
     for (std::size_t i = 0; i < count && i < due.size(); ++i) {
       calls.push_back({{"opId", "bench-" + std::to_string(tx++)},
@@ -121,6 +120,9 @@ struct Bench {
     }
     return {{"calls", std::move(calls)}, {"nowMs", kNowMs}};
   }
+
+  // How many reminders are due at the bench's moment.
+  std::size_t dueCount() { return Json::parse(call("reminders.due", {{"now", kAt}}))["result"].size(); }
 
   // A small adopted change; returns its transaction.
   std::string change() {
@@ -373,6 +375,7 @@ const std::vector<std::pair<std::string, Case>>& cases() {
       {"prepareBatch reminder.fire x12, each adopted",
        [](benchmark::State& state, Bench& bench) {
          bench.change();
+         if (bench.dueCount() < 48) return state.SkipWithError("fewer reminders are due than the case fires");
          around(
              state, [&] { return bench.fireCalls(12); },
              [&](const Json& calls) { benchmark::DoNotOptimize(bench.call("engine.prepareBatch", calls)); },
@@ -381,6 +384,7 @@ const std::vector<std::pair<std::string, Case>>& cases() {
       {"prepareBatch reminder.fire x1, each adopted",
        [](benchmark::State& state, Bench& bench) {
          bench.change();
+         if (bench.dueCount() < 16) return state.SkipWithError("fewer reminders are due than the case fires");
          around(
              state, [&] { return bench.fireCalls(1); },
              [&](const Json& calls) { benchmark::DoNotOptimize(bench.call("engine.prepareBatch", calls)); },
