@@ -132,14 +132,16 @@ async function measureSize(size) {
       opId: `bench-${tx++}`, op: 'reminder.fire', args: { id: entry.owner, key: entry.key, at }, at, actor: { who: 'rule' },
     }));
   const adopted = [
-    ['prepare todo.add, each adopted', 30, () => ({ id: `item:bench${tx}`, text: 'Bench todo tomorrow' }), (a) => prepare('todo.add', a)],
-    ['prepareBatch reminder.fire x12, each adopted', 4, () => fireCalls(12), (calls) => call('engine.prepareBatch', { calls, nowMs })],
-    ['prepareBatch reminder.fire x1, each adopted', 16, () => fireCalls(1), (calls) => call('engine.prepareBatch', { calls, nowMs })],
+    ['prepare todo.add, each adopted', 30, 0, () => ({ id: `item:bench${tx}`, text: 'Bench todo tomorrow' }), (a) => prepare('todo.add', a)],
+    ['prepareBatch reminder.fire x12, each adopted', 4, 48, () => fireCalls(12), (calls) => call('engine.prepareBatch', { calls, nowMs })],
+    ['prepareBatch reminder.fire x1, each adopted', 16, 16, () => fireCalls(1), (calls) => call('engine.prepareBatch', { calls, nowMs })],
   ];
-  for (const [name, count, before, fn] of adopted) {
+  for (const [name, count, due, before, fn] of adopted) {
     if (!wanted(name)) continue;
     call('engine.open', { documentText });
     change();
+    // A vault with fewer due reminders than the case fires has no row for it.
+    if (call('reminders.due', { now: at }).length < due) continue;
     repeat(name, count, before, fn, () => call('engine.adopt'));
   }
   if (adopted.some(([name]) => wanted(name))) call('engine.open', { documentText });
