@@ -15,6 +15,17 @@ declare module '*/generated/yoxa-core.mjs' {
   export interface YoxaCoreModule {
     Engine: new () => WasmEngine;
   }
-  const createYoxaCore: (options: { wasmBinary: ArrayBuffer | Uint8Array }) => Promise<YoxaCoreModule>;
+  /**
+   * Either the module's bytes, or `instantiateWasm`: given the imports, it
+   * instantiates the module itself and hands the instance to `receive`.
+   */
+  export interface YoxaCoreOptions {
+    wasmBinary?: ArrayBuffer | Uint8Array;
+    instantiateWasm?: (
+      imports: WebAssembly.Imports,
+      receive: (instance: WebAssembly.Instance, module: WebAssembly.Module) => void,
+    ) => object;
+  }
+  const createYoxaCore: (options: YoxaCoreOptions) => Promise<YoxaCoreModule>;
   export default createYoxaCore;
 }
