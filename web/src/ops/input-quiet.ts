@@ -14,7 +14,7 @@ export interface InputQuietClock {
 }
 
 export interface InputQuiet {
-  /** Notes a keystroke (or other text input) now. */
+  /** Notes text input now. */
   noteInput(): void;
   /** Resolves once no input came for `quietMs`, or `longestMs` after the call at the latest. */
   quiet(): Promise<void>;
@@ -48,15 +48,16 @@ export function createInputQuiet(
 let pageQuiet: InputQuiet | null = null;
 
 /**
- * The page's own: input anywhere in the document counts (keys, text input,
- * composition). Without a document it is always quiet.
+ * The page's own: text input anywhere in the document counts (typing,
+ * pasting, composing); key presses that type nothing are left to the key
+ * layers. Without a window it is always quiet.
  */
 export function pageInputQuiet(): InputQuiet {
   if (pageQuiet !== null) return pageQuiet;
   const quiet = createInputQuiet({ now: () => performance.now(), later: (run, ms) => void setTimeout(run, ms) });
   if (typeof window !== 'undefined') {
     const note = () => quiet.noteInput();
-    for (const type of ['keydown', 'input', 'compositionupdate']) {
+    for (const type of ['beforeinput', 'input', 'compositionupdate']) {
       window.addEventListener(type, note, { capture: true, passive: true });
     }
   }
