@@ -170,19 +170,27 @@ describe('firing loop', () => {
     await loop.tick();
     expect(world.fireCalls).toEqual([]);
     expect(waits).toHaveLength(1);
-    // A pause lets one batch go; the next waits for the next pause.
+    // A pause (a second on) lets one batch go; the next waits for the next pause.
+    world.wall += 1000;
     waits.shift()!();
     await settle();
     expect(world.batches).toEqual([FIRE_BATCH]);
     expect(waits).toHaveLength(1);
     while (waits.length > 0) {
+      world.wall += 1000;
       waits.shift()!();
       await settle();
     }
     await ticking;
     expect(world.batches).toEqual([FIRE_BATCH, FIRE_BATCH, 3]);
     expect(world.fireCalls.map((args) => args.id)).toEqual(world.entries.map((e) => e.owner));
-    expect(world.entries.every((e) => e.fired === '2026-03-10T09:00:00')).toBe(true);
+    // Each batch fired at the moment it went, not when the tick began.
+    const firedAt = (second: number) => `2026-03-10T09:00:0${second}`;
+    expect(world.entries.map((e) => e.fired)).toEqual([
+      ...Array<string>(FIRE_BATCH).fill(firedAt(1)),
+      ...Array<string>(FIRE_BATCH).fill(firedAt(2)),
+      ...Array<string>(3).fill(firedAt(3)),
+    ]);
     expect(shown(world)).toEqual(world.entries.map((e) => `${e.owner}#r1@09:00`));
   });
 

@@ -110,9 +110,14 @@ export class FiringLoop {
     // A backlog fires in batches, one prepare and one save each, each once
     // the user pauses typing (overlapping ticks are dropped meanwhile).
     for (let from = 0; from < due.length && !this.#stopped; from += FIRE_BATCH) {
-      if (this.#deps.inputQuiet) await this.#deps.inputQuiet();
-      if (this.#stopped) return;
-      await this.#fireBatch(due.slice(from, from + FIRE_BATCH), now, wall);
+      let at = now;
+      if (this.#deps.inputQuiet) {
+        await this.#deps.inputQuiet();
+        if (this.#stopped) return;
+        // Fired at the moment it fires, not when the tick began.
+        at = this.#deps.now();
+      }
+      await this.#fireBatch(due.slice(from, from + FIRE_BATCH), at, wall);
     }
   }
 
