@@ -7,7 +7,11 @@
 //   - the save path end to end: Enter in the quick-add field until the field
 //     is cleared, which the page does once the new todo is stored and adopted;
 //   - keystroke to paint in the quick-add field: one typed character (its
-//     input event) to the task after the next animation frame;
+//     input event) to the task after the next animation frame; once with the
+//     page settled, and once typed at ten characters a second from the moment
+//     the field shows after an open whose vault has a backlog of due
+//     reminders (the generated vault stored again), so the backlog's saves and
+//     the reads of their states may land beside the keystrokes;
 //   - todos.list after a change, where the user sees it: `d` on the first
 //     row of the list (complete or reopen it) to that row changed in the
 //     document, after the next animation frame. The change runs the save path
@@ -112,6 +116,7 @@ const OPEN_STEPS = `const points = {};
 const quickAdd = { role: 'textbox', name: 'Add a todo', exact: true } as const;
 const LIST_CASE = 'page: todos.list after a change, to the row redrawn (d on a row)';
 const ADOPTED_CASE = 'page: adopted state to the row redrawn (d on a row)';
+const AFTER_OPEN_CASE = 'page: quick-add keystroke to paint, typing right after an open with a reminder backlog';
 const CHANGED_CASE = 'page: adopted state to the row changed in the document (d on a row)';
 
 async function measureEngine(engine: Engine, size: number, documentText: string): Promise<Row[]> {
@@ -269,6 +274,33 @@ async function measureEngine(engine: Engine, size: number, documentText: string)
       listChanges,
       firstRow,
     ));
+    // Typing right after an open with a reminder backlog.
+    const typedAfterOpen = await phase(AFTER_OPEN_CASE, async () => {
+      await storeDocument(target, documentText);
+      await target.reloadPage();
+      await target.waitFor(quickAdd);
+      return target.evaluate<number[]>(
+        `return (async (count) => {
+          const field = document.querySelector('input[aria-label="Add a todo"]');
+          field.focus();
+          field.value = '';
+          const text = 'call the plumber about the kitchen sink next tuesday ';
+          const times = [];
+          for (let i = 0; i < count; i++) {
+            const start = performance.now();
+            field.value += text.charAt(i % text.length);
+            field.dispatchEvent(new InputEvent('input', { bubbles: true, data: text.charAt(i % text.length), inputType: 'insertText' }));
+            await new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+            times.push(performance.now() - start);
+            await new Promise((done) => setTimeout(done, Math.max(0, start + 100 - performance.now())));
+          }
+          field.value = '';
+          field.dispatchEvent(new Event('input', { bubbles: true }));
+          return times;
+        })(arguments[0]);`,
+        keystrokes,
+      );
+    });
     if (saved !== null) {
       rows.push(summary('page: save path end to end (quick add)', size, engine, saved.map((save) => save.total)));
       // Enter to the save function (quick add read, engine prepare), then the
@@ -284,6 +316,7 @@ async function measureEngine(engine: Engine, size: number, documentText: string)
       }
     }
     if (keys !== null) rows.push(summary('page: quick-add keystroke to paint', size, engine, keys));
+    if (typedAfterOpen !== null) rows.push(summary(AFTER_OPEN_CASE, size, engine, typedAfterOpen));
     if (changes !== null) {
       rows.push(summary(LIST_CASE, size, engine, changes.map((change) => change.total)));
       // From the adopted state (the page's mark) to the row changed in the

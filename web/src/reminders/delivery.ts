@@ -4,6 +4,7 @@
 import type { AppServices } from '../app/services';
 import { setNativeHandOff, currentNativeHandOff } from '../app/build-services';
 import { appState, localInstant } from '../ops/app-state';
+import { pageInputQuiet } from '../ops/input-quiet';
 import { ownerRoute, type BannerActions } from './banner-actions';
 import { mountBanners } from './banner-host';
 import { createBannerStore, type Banner } from './banner-store';
@@ -106,6 +107,7 @@ export function startReminderDelivery(services: AppServices, showToolError: (mes
     },
   );
 
+  const quiet = pageInputQuiet();
   let stopped = false;
   let stopLoop = () => {};
   const begin = () => {
@@ -123,6 +125,7 @@ export function startReminderDelivery(services: AppServices, showToolError: (mes
           onClick: () => openOwner(announcement.owner, announcement.key),
         }),
       showBanner,
+      inputQuiet: () => quiet.quiet(),
     });
   };
 

@@ -105,8 +105,9 @@ class World {
     return Promise.all(list.map((args) => this.fire(args)));
   }
 
-  loop(): FiringLoop {
+  loop(inputQuiet?: () => Promise<void>): FiringLoop {
     return new FiringLoop({
+      ...(inputQuiet && { inputQuiet }),
       reads: { due: (now) => this.due(now), fired: (_now, _safe, dues) => this.fired(dues), settings: () => ({ notifications: false, lockScreenSafe: true }) },
       stateKey: () => this.state,
       now: () => this.now(),
@@ -152,6 +153,57 @@ describe('firing loop', () => {
     expect(world.batches).toEqual([FIRE_BATCH, FIRE_BATCH, 1]);
     expect(world.fireCalls.map((args) => args.id)).toEqual(world.entries.map((e) => e.owner));
     expect(world.banners).toHaveLength(count);
+  });
+
+  it('holds a backlog while the user types and then fires all of it in order, nothing lost', async () => {
+    const world = new World();
+    const count = FIRE_BATCH * 2 + 3;
+    for (let n = 0; n < count; n++) world.add({ owner: `item:${String(n).padStart(3, '0')}`, key: 'r1', due: instant(START) });
+    // The user types: each batch's wait stays open until the test ends it.
+    const waits: Array<() => void> = [];
+    const loop = world.loop(() => new Promise((resolve) => waits.push(resolve)));
+    const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
+    const ticking = loop.tick();
+    await settle();
+    // Ticks meanwhile (the timer's, the page showing) neither fire nor duplicate anything.
+    await loop.tick();
+    await loop.tick();
+    expect(world.fireCalls).toEqual([]);
+    expect(waits).toHaveLength(1);
+    // A pause (a second on) lets one batch go; the next waits for the next pause.
+    world.wall += 1000;
+    waits.shift()!();
+    await settle();
+    expect(world.batches).toEqual([FIRE_BATCH]);
+    expect(waits).toHaveLength(1);
+    while (waits.length > 0) {
+      world.wall += 1000;
+      waits.shift()!();
+      await settle();
+    }
+    await ticking;
+    expect(world.batches).toEqual([FIRE_BATCH, FIRE_BATCH, 3]);
+    expect(world.fireCalls.map((args) => args.id)).toEqual(world.entries.map((e) => e.owner));
+    // Each batch fired at the moment it went, not when the tick began.
+    const firedAt = (second: number) => `2026-03-10T09:00:0${second}`;
+    expect(world.entries.map((e) => e.fired)).toEqual([
+      ...Array<string>(FIRE_BATCH).fill(firedAt(1)),
+      ...Array<string>(FIRE_BATCH).fill(firedAt(2)),
+      ...Array<string>(3).fill(firedAt(3)),
+    ]);
+    expect(shown(world)).toEqual(world.entries.map((e) => `${e.owner}#r1@09:00`));
+  });
+
+  it('fires nothing once stopped while a batch waits for the user to pause', async () => {
+    const world = new World().add({ owner: 'item:a', key: 'r1', due: instant(START) });
+    let pause = () => {};
+    const loop = world.loop(() => new Promise((resolve) => (pause = resolve)));
+    const ticking = loop.tick();
+    await Promise.resolve();
+    loop.stop();
+    pause();
+    await ticking;
+    expect(world.fireCalls).toEqual([]);
   });
 
   it('does not announce again what had fired before it started, only a later firing', async () => {

@@ -43,6 +43,12 @@ export interface FiringLoopDeps {
   /** Hands a system notification on; never throws. */
   notify(announcement: Announcement): void;
   showBanner(announcement: Announcement): void;
+  /**
+   * Resolves when the user is not typing (and after a bounded wait at the
+   * latest); each batch waits for it, so a backlog's saves and the reads of
+   * their states do not land beside keystrokes. Without it batches go at once.
+   */
+  inputQuiet?(): Promise<void>;
 }
 
 export class FiringLoop {
@@ -101,9 +107,17 @@ export class FiringLoop {
       const handle = entryHandle(entry.owner, entry.key);
       return !this.#inFlight.has(handle) && !((this.#retry.get(handle) ?? -Infinity) > wall);
     });
-    // A backlog fires in batches, one prepare and one save each.
+    // A backlog fires in batches, one prepare and one save each, each once
+    // the user pauses typing (overlapping ticks are dropped meanwhile).
     for (let from = 0; from < due.length && !this.#stopped; from += FIRE_BATCH) {
-      await this.#fireBatch(due.slice(from, from + FIRE_BATCH), now, wall);
+      let at = now;
+      if (this.#deps.inputQuiet) {
+        await this.#deps.inputQuiet();
+        if (this.#stopped) return;
+        // Fired at the moment it fires, not when the tick began.
+        at = this.#deps.now();
+      }
+      await this.#fireBatch(due.slice(from, from + FIRE_BATCH), at, wall);
     }
   }
 

@@ -146,12 +146,19 @@ export class VaultLifecycle {
   private generation = 0;
   /** The start-up read, used by the first automatic open only. */
   private early: EarlyRead | null = null;
+  /**
+   * The start-up read until `start` takes it: dropped then, since it holds the
+   * stored ciphertext and the plaintext it decrypted to.
+   */
+  private earlyRead: Promise<EarlyRead> | null;
 
   constructor(
     private readonly engine: EngineClient,
     private readonly hooks: LifecycleHooks,
-    private readonly earlyRead: Promise<EarlyRead> | null = null,
-  ) {}
+    earlyRead: Promise<EarlyRead> | null = null,
+  ) {
+    this.earlyRead = earlyRead;
+  }
 
   get hasVault(): boolean {
     return this.storedValue !== null;
@@ -192,7 +199,9 @@ export class VaultLifecycle {
     try {
       let access: DeviceAccess | null;
       if (this.earlyRead !== null) {
-        const early = await this.earlyRead;
+        const reading = this.earlyRead;
+        this.earlyRead = null;
+        const early = await reading;
         this.store = early.store;
         this.remember(early.vault);
         access = early.access;
