@@ -196,26 +196,9 @@ async function measureEngine(engine: Engine, size: number, documentText: string)
     ));
 
     // One typed character in the quick-add field to the task after the next frame.
-    const keys = await phase('page: quick-add keystroke to paint', () => target.evaluate<number[]>(
-      `return (async (count) => {
-        const field = document.querySelector('input[aria-label="Add a todo"]');
-        field.focus();
-        field.value = '';
-        const text = 'buy milk tomorrow ';
-        const times = [];
-        for (let i = 0; i < count; i++) {
-          const start = performance.now();
-          field.value += text.charAt(i % text.length);
-          field.dispatchEvent(new InputEvent('input', { bubbles: true, data: text.charAt(i % text.length), inputType: 'insertText' }));
-          await new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
-          times.push(performance.now() - start);
-        }
-        field.value = '';
-        field.dispatchEvent(new Event('input', { bubbles: true }));
-        return times;
-      })(arguments[0]);`,
-      keystrokes,
-    ));
+    const keys = await phase('page: quick-add keystroke to paint', () =>
+      target.evaluate<number[]>(typeInQuickAdd('buy milk tomorrow ', 0), keystrokes),
+    );
     // One change to the visible list: the row's key event, then a mutation
     // observer notes when that row changed (its check state, or the row gone),
     // and the time is taken after the next frame.
@@ -279,27 +262,7 @@ async function measureEngine(engine: Engine, size: number, documentText: string)
       await storeDocument(target, documentText);
       await target.reloadPage();
       await target.waitFor(quickAdd);
-      return target.evaluate<number[]>(
-        `return (async (count) => {
-          const field = document.querySelector('input[aria-label="Add a todo"]');
-          field.focus();
-          field.value = '';
-          const text = 'call the plumber about the kitchen sink next tuesday ';
-          const times = [];
-          for (let i = 0; i < count; i++) {
-            const start = performance.now();
-            field.value += text.charAt(i % text.length);
-            field.dispatchEvent(new InputEvent('input', { bubbles: true, data: text.charAt(i % text.length), inputType: 'insertText' }));
-            await new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
-            times.push(performance.now() - start);
-            await new Promise((done) => setTimeout(done, Math.max(0, start + 100 - performance.now())));
-          }
-          field.value = '';
-          field.dispatchEvent(new Event('input', { bubbles: true }));
-          return times;
-        })(arguments[0]);`,
-        keystrokes,
-      );
+      return target.evaluate<number[]>(typeInQuickAdd('call the plumber about the kitchen sink next tuesday ', 100), keystrokes);
     });
     if (saved !== null) {
       rows.push(summary('page: save path end to end (quick add)', size, engine, saved.map((save) => save.total)));
@@ -330,6 +293,33 @@ async function measureEngine(engine: Engine, size: number, documentText: string)
   } finally {
     await target.close();
   }
+}
+
+
+/**
+ * The script that types `count` characters of `text` into the quick add, each
+ * timed from its input event to the task after the next frame; with a cadence,
+ * the next character comes `cadenceMs` after the previous one started.
+ */
+function typeInQuickAdd(text: string, cadenceMs: number): string {
+  return `return (async (count) => {
+    const field = document.querySelector('input[aria-label="Add a todo"]');
+    field.focus();
+    field.value = '';
+    const text = ${JSON.stringify(text)};
+    const times = [];
+    for (let i = 0; i < count; i++) {
+      const start = performance.now();
+      field.value += text.charAt(i % text.length);
+      field.dispatchEvent(new InputEvent('input', { bubbles: true, data: text.charAt(i % text.length), inputType: 'insertText' }));
+      await new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+      times.push(performance.now() - start);
+      await new Promise((done) => setTimeout(done, Math.max(0, start + ${cadenceMs} - performance.now())));
+    }
+    field.value = '';
+    field.dispatchEvent(new Event('input', { bubbles: true }));
+    return times;
+  })(arguments[0]);`;
 }
 
 it('measures the page in Chromium and in WebKitGTK', async () => {

@@ -17,7 +17,7 @@ import { fileURLToPath } from 'node:url';
 import { chromium, type BrowserContext, type Page } from 'playwright-core';
 import { it } from 'vitest';
 import { CHROMIUM_ARGS, DEFAULT_VIEWPORT, serveDist } from '../e2e/fixture';
-import { STORE_DOCUMENT } from './store-document';
+import { KEEP_WASM_MEMORY, STORE_DOCUMENT } from './store-document';
 
 const benchDir = process.env.BENCH_DIR ?? fileURLToPath(new URL('../../build/bench', import.meta.url));
 const sizes = (process.env.BENCH_MEMORY_SIZES ?? '9000').split(/[ ,]+/).filter(Boolean).map(Number);
@@ -26,17 +26,7 @@ const MB = 1048576;
 
 /** Keeps the engine's linear memory in sight (installed before the page's scripts). */
 const PROBE = `(() => {
-  const keep = (result) => {
-    const instance = result && (result.instance || result);
-    for (const value of Object.values((instance && instance.exports) || {})) {
-      if (value instanceof WebAssembly.Memory) window.__wasmMemory = value;
-    }
-    return result;
-  };
-  for (const name of ['instantiate', 'instantiateStreaming']) {
-    const original = WebAssembly[name];
-    if (original) WebAssembly[name] = (...args) => original.apply(WebAssembly, args).then(keep);
-  }
+  ${KEEP_WASM_MEMORY}
 })();`;
 
 /** Enter in the quick add `count` times, each until the field is cleared (the todo stored and adopted). */

@@ -17,7 +17,7 @@ import { fileURLToPath } from 'node:url';
 import { chromium, type BrowserContext, type Page } from 'playwright-core';
 import { it } from 'vitest';
 import { CHROMIUM_ARGS, DEFAULT_VIEWPORT, serveDist } from '../e2e/fixture';
-import { STORE_DOCUMENT } from './store-document';
+import { KEEP_WASM_MEMORY, STORE_DOCUMENT } from './store-document';
 
 const benchDir = process.env.BENCH_DIR ?? fileURLToPath(new URL('../../build/bench', import.meta.url));
 const sizes = (process.env.BENCH_OPEN_SIZES ?? '9000').split(/[ ,]+/).filter(Boolean).map(Number);
@@ -48,17 +48,7 @@ const PROBE = `(() => {
   const observer = new MutationObserver(() => { if (note()) observer.disconnect(); });
   observer.observe(document, { childList: true, subtree: true });
   // Keeps the engine's linear memory in sight, to read its size after the open.
-  const keep = (result) => {
-    const instance = result && (result.instance || result);
-    for (const value of Object.values((instance && instance.exports) || {})) {
-      if (value instanceof WebAssembly.Memory) window.__wasmMemory = value;
-    }
-    return result;
-  };
-  for (const name of ['instantiate', 'instantiateStreaming']) {
-    const original = WebAssembly[name];
-    if (original) WebAssembly[name] = (...args) => original.apply(WebAssembly, args).then(keep);
-  }
+  ${KEEP_WASM_MEMORY}
 })();`;
 
 /** The engine's linear memory and the page's JS heap, in MB. */

@@ -32,3 +32,18 @@ export const STORE_DOCUMENT = `async (documentText) => {
   db.close();
   return true;
 }`;
+
+// Statements, run before the page's scripts, that keep the engine's linear
+// memory in sight as `window.__wasmMemory`, to read its size later.
+export const KEEP_WASM_MEMORY = `
+  const keep = (result) => {
+    const instance = result && (result.instance || result);
+    for (const value of Object.values((instance && instance.exports) || {})) {
+      if (value instanceof WebAssembly.Memory) window.__wasmMemory = value;
+    }
+    return result;
+  };
+  for (const name of ['instantiate', 'instantiateStreaming']) {
+    const original = WebAssembly[name];
+    if (original) WebAssembly[name] = (...args) => original.apply(WebAssembly, args).then(keep);
+  }`;

@@ -84,6 +84,8 @@ export async function addCompleteUndo(target: AppTarget): Promise<void> {
   await waitUntil('Buy stamps to show not done', async () => (await doneState(target, 'Buy stamps')) === 'false');
 
   await target.click(doneBox('Call the bank'));
+  // The box shows done at once; its toast comes once the change is saved, which the restart must not cut.
+  await target.waitFor({ ...toast, hasText: 'Call the bank' });
   await waitUntil('Call the bank to show done', async () => (await doneState(target, 'Call the bank')) === 'true');
 
   await target.restart();
