@@ -192,6 +192,19 @@ void prepareCase(benchmark::State& state, Bench& bench, const std::function<Json
       [&] { bench.call("engine.discard", Json::object()); });
 }
 
+// The firing loop after an open (114 reminders are due at the bench's moment
+// in the largest vault): due entries fired `batch` at a time, each batch
+// prepared and adopted before the next, as the page does. A vault with fewer
+// than `atLeast` due entries is skipped rather than run dry.
+void fireBatchCase(benchmark::State& state, Bench& bench, std::size_t batch, std::size_t atLeast) {
+  bench.change();
+  if (bench.dueCount() < atLeast) return state.SkipWithError("fewer reminders are due than the case fires");
+  around(
+      state, [&] { return bench.fireCalls(batch); },
+      [&](const Json& calls) { benchmark::DoNotOptimize(bench.call("engine.prepareBatch", calls)); },
+      [&] { bench.call("engine.adopt", Json::object()); });
+}
+
 // The operation alone, without the next document: the runner on the state.
 void opCase(benchmark::State& state, Bench& bench, const std::function<ops::Call()>& call) {
   ops::Env env;
@@ -369,27 +382,10 @@ const std::vector<std::pair<std::string, Case>>& cases() {
              [&](const Json& a) { benchmark::DoNotOptimize(bench.prepare("todo.add", a)); },
              [&] { bench.call("engine.adopt", Json::object()); });
        }},
-      // The firing loop after an open (114 reminders are due at the bench's
-      // moment in the largest vault): the due entries fired in batches of 12,
-      // each batch prepared and adopted before the next, as the page does.
       {"prepareBatch reminder.fire x12, each adopted",
-       [](benchmark::State& state, Bench& bench) {
-         bench.change();
-         if (bench.dueCount() < 48) return state.SkipWithError("fewer reminders are due than the case fires");
-         around(
-             state, [&] { return bench.fireCalls(12); },
-             [&](const Json& calls) { benchmark::DoNotOptimize(bench.call("engine.prepareBatch", calls)); },
-             [&] { bench.call("engine.adopt", Json::object()); });
-       }},
+       [](benchmark::State& state, Bench& bench) { fireBatchCase(state, bench, 12, 48); }},
       {"prepareBatch reminder.fire x1, each adopted",
-       [](benchmark::State& state, Bench& bench) {
-         bench.change();
-         if (bench.dueCount() < 16) return state.SkipWithError("fewer reminders are due than the case fires");
-         around(
-             state, [&] { return bench.fireCalls(1); },
-             [&](const Json& calls) { benchmark::DoNotOptimize(bench.call("engine.prepareBatch", calls)); },
-             [&] { bench.call("engine.adopt", Json::object()); });
-       }},
+       [](benchmark::State& state, Bench& bench) { fireBatchCase(state, bench, 1, 16); }},
       {"prepare todo.toggle",
        [](benchmark::State& state, Bench& bench) {
          prepareCase(state, bench, [&] { return Json{{"id", bench.nextTodo()}}; }, "todo.toggle");
