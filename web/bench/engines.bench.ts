@@ -38,6 +38,8 @@ import { STORE_DOCUMENT } from './store-document';
 const benchDir = process.env.BENCH_DIR ?? fileURLToPath(new URL('../../build/bench', import.meta.url));
 const sizes = (process.env.BENCH_ENGINE_SIZES ?? '1000 9000').split(/[ ,]+/).filter(Boolean).map(Number);
 const engines = (process.env.BENCH_ENGINES ?? 'chromium webkitgtk').split(/[ ,]+/).filter(Boolean) as Engine[];
+/** Chromium only: another page build to serve (another tree's, for a before-and-after pair); the built page by default. */
+const pageRoot = process.env.BENCH_PAGE_ROOT;
 const opens = 7;
 const saves = 15;
 const keystrokes = 40;
@@ -120,7 +122,7 @@ const AFTER_OPEN_CASE = 'page: quick-add keystroke to paint, typing right after 
 const CHANGED_CASE = 'page: adopted state to the row changed in the document (d on a row)';
 
 async function measureEngine(engine: Engine, size: number, documentText: string): Promise<Row[]> {
-  const target = await startTarget(engine, { route: '#/todos?g=none' });
+  const target = await startTarget(engine, { route: '#/todos?g=none', ...(pageRoot !== undefined && { root: pageRoot }) });
   try {
     await target.waitFor({ css: '[data-page="todos"]' });
     await storeDocument(target, documentText);
