@@ -21,6 +21,11 @@ function platformRandom(length: number): Uint8Array | null {
 
 const utf8 = new TextEncoder();
 
+/** Marks the engine's prepare done, before the next plaintext is copied out (for page benchmarks). */
+function markPrepared(): void {
+  globalThis.performance?.mark?.('yoxa:save-prepared');
+}
+
 /**
  * Opens `document` (the decrypted plaintext, as its UTF-8 bytes or as text) in
  * the engine and returns its session.
@@ -42,6 +47,7 @@ export function openSession(
         nowMs: Date.now(),
         random: bytes(platformRandom(ID_RANDOM_BYTES)),
       });
+      markPrepared();
       return { result: prepared.result, document: prepared.changed ? engine.preparedDocument() : null };
     },
     prepareBatch(calls: Call[]): PreparedBatch {
@@ -49,6 +55,7 @@ export function openSession(
         'engine.prepareBatch',
         { calls, nowMs: Date.now(), random: bytes(platformRandom(ID_RANDOM_BYTES * Math.max(1, calls.length))) },
       );
+      markPrepared();
       const steps = prepared.steps.map((step): BatchStep =>
         step.result !== undefined
           ? { result: step.result }
