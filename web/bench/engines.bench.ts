@@ -327,7 +327,10 @@ function quickAddSaves(pauseMs: number): string {
             points.push(after === null ? null : performance.getEntriesByName(name, 'mark').find((mark) => mark.startTime >= after)?.startTime ?? null);
           }
           points.push(end);
-          const inOrder = points.every((point) => point !== null);
+          // Split only a save that ran alone: a fired reminder's save queued
+          // beside it would lend it its marks.
+          const alone = performance.getEntriesByName('yoxa:save-start', 'mark').filter((mark) => mark.startTime >= start).length === 1;
+          const inOrder = alone && points.every((point) => point !== null);
           times.push({ total: end - start, steps: inOrder ? points.slice(1).map((point, i) => point - points[i]) : null });
         }
         return times;
