@@ -11,8 +11,8 @@
 
 /** Room beyond the asked length, so a document that grows a little still fits. */
 const HEADROOM = 256 * 1024;
-/** How many given-back buffers are held for reuse. */
-const KEPT_FREE = 2;
+/** How many given-back buffers are held for reuse: one takes the next copy, more would only hold memory. */
+const KEPT_FREE = 1;
 
 export class PlaintextBuffers {
   private readonly free: Uint8Array<ArrayBuffer>[] = [];
