@@ -24,7 +24,9 @@
 // Each open is also split at the page's own marks (yoxa:main, wasm fetched,
 // engine ready, store read, decrypted, engine open, services) and the first
 // row, in ms from navigation start, so the engines compare step by step, and
-// each quick-add save at the save function's marks (yoxa:save-*).
+// each quick-add save at the save function's marks (yoxa:save-*); the saves run
+// back to back (the next typed as soon as the field cleared) and again with a
+// person's pause between them.
 // Writes build/bench/page-engines.json rows {case, size, engine, median_ms,
 // p10_ms, p90_ms, peak_mb}. Needs a display for the desktop program (make
 // bench runs it under xvfb-run).
@@ -40,7 +42,12 @@ const sizes = (process.env.BENCH_ENGINE_SIZES ?? '1000 9000').split(/[ ,]+/).fil
 const engines = (process.env.BENCH_ENGINES ?? 'chromium webkitgtk').split(/[ ,]+/).filter(Boolean) as Engine[];
 /** Chromium only: another page build to serve (another tree's, for a before-and-after pair); the built page by default. */
 const pageRoot = process.env.BENCH_PAGE_ROOT;
-const opens = 7;
+/**
+ * The cases to run (`BENCH_ENGINE_CASES`, any of open, save, keys, list,
+ * typing; all by default). Without open the page is still opened once.
+ */
+const cases = new Set((process.env.BENCH_ENGINE_CASES ?? 'open save keys list typing').split(/[ ,]+/).filter(Boolean));
+const opens = cases.has('open') ? 7 : 1;
 const saves = 15;
 const keystrokes = 40;
 const listChanges = 15;
@@ -116,6 +123,13 @@ const OPEN_STEPS = `const points = {};
   return points;`;
 
 const quickAdd = { role: 'textbox', name: 'Add a todo', exact: true } as const;
+const SAVE_CASE = 'page: save path end to end (quick add)';
+const PACED_SAVE_CASE = 'page: save path end to end (quick add, a pause between saves)';
+/** A person's pause between two quick adds. */
+const SAVE_PAUSE_MS = 400;
+/** The page's marks that split a save, in order, and the step that ends at each (the last ends at the field cleared). */
+const SAVE_MARKS = ['yoxa:save-prepared', 'yoxa:save-start', 'yoxa:save-planned', 'yoxa:save-sealed', 'yoxa:save-stored', 'yoxa:state-published'];
+const SAVE_STEPS = ['to prepared (quick add, engine prepare)', 'plaintext copy', 'plan', 'encrypt', 'store', 'to state published (adopt)', 'to field cleared'];
 const LIST_CASE = 'page: todos.list after a change, to the row redrawn (d on a row)';
 const ADOPTED_CASE = 'page: adopted state to the row redrawn (d on a row)';
 const AFTER_OPEN_CASE = 'page: quick-add keystroke to paint, typing right after an open with a reminder backlog';
@@ -143,7 +157,8 @@ async function measureEngine(engine: Engine, size: number, documentText: string)
       .join('\n')}`);
     const peak = await target.peakMemoryMb();
     const failures: Row[] = [];
-    const phase = async <T>(name: string, run: () => Promise<T>): Promise<T | null> => {
+    const phase = async <T>(name: string, run: () => Promise<T>, group: string): Promise<T | null> => {
+      if (!cases.has(group)) return null;
       try {
         return await run();
       } catch (error) {
@@ -158,48 +173,15 @@ async function measureEngine(engine: Engine, size: number, documentText: string)
     // with a long list, and the same events in both engines keep the figures
     // comparable.
     await target.waitFor(quickAdd);
-    const rows = [summary('page: open with device key to first drawn row', size, engine, open, peak), ...stepRows];
-    const saved = await phase('page: save path end to end (quick add)', () => target.evaluate<{ total: number; steps: number[] | null }[]>(
-      `return (async (count) => {
-        const field = document.querySelector('input[aria-label="Add a todo"]');
-        const times = [];
-        for (let round = 0; round < count; round++) {
-          field.focus();
-          field.value = 'Bench save ' + round;
-          field.dispatchEvent(new Event('input', { bubbles: true }));
-          await new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
-          for (const name of ['yoxa:save-start', 'yoxa:save-planned', 'yoxa:save-sealed', 'yoxa:save-stored']) performance.clearMarks(name);
-          const start = performance.now();
-          field.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true, cancelable: true }));
-          await new Promise((done, fail) => {
-            const give = performance.now() + 60000;
-            const watch = () => {
-              if (field.value === '') done();
-              else if (performance.now() > give) fail(new Error('the quick add did not finish'));
-              else requestAnimationFrame(watch);
-            };
-            requestAnimationFrame(watch);
-          });
-          const end = performance.now();
-          // The save's own marks, each the first after the one before (another
-          // save, a fired reminder's, may overlap this one).
-          const points = [start];
-          for (const name of ['yoxa:save-start', 'yoxa:save-planned', 'yoxa:save-sealed', 'yoxa:save-stored', 'yoxa:state-published']) {
-            const after = points.at(-1);
-            points.push(after === null ? null : performance.getEntriesByName(name, 'mark').find((mark) => mark.startTime >= after)?.startTime ?? null);
-          }
-          points.push(end);
-          const inOrder = points.every((point) => point !== null);
-          times.push({ total: end - start, steps: inOrder ? points.slice(1).map((point, i) => point - points[i]) : null });
-        }
-        return times;
-      })(arguments[0]);`,
-      saves,
-    ));
+    const rows = cases.has('open') ? [summary('page: open with device key to first drawn row', size, engine, open, peak), ...stepRows] : [];
+    const saved = await phase(SAVE_CASE, () => target.evaluate<SaveTime[]>(quickAddSaves(0), saves), 'save');
+    // The same with a person's pause between the saves: what the previous
+    // quick add left for after its frame has run before the next Enter.
+    const paced = await phase(PACED_SAVE_CASE, () => target.evaluate<SaveTime[]>(quickAddSaves(SAVE_PAUSE_MS), saves), 'save');
 
     // One typed character in the quick-add field to the task after the next frame.
     const keys = await phase('page: quick-add keystroke to paint', () =>
-      target.evaluate<number[]>(typeInQuickAdd('buy milk tomorrow ', 0), keystrokes),
+      target.evaluate<number[]>(typeInQuickAdd('buy milk tomorrow ', 0), keystrokes), 'keys',
     );
     // One change to the visible list: the row's key event, then a mutation
     // observer notes when that row changed (its check state, or the row gone),
@@ -258,27 +240,16 @@ async function measureEngine(engine: Engine, size: number, documentText: string)
       })(arguments[0], arguments[1]);`,
       listChanges,
       firstRow,
-    ));
+    ), 'list');
     // Typing right after an open with a reminder backlog.
     const typedAfterOpen = await phase(AFTER_OPEN_CASE, async () => {
       await storeDocument(target, documentText);
       await target.reloadPage();
       await target.waitFor(quickAdd);
       return target.evaluate<number[]>(typeInQuickAdd('call the plumber about the kitchen sink next tuesday ', 100), keystrokes);
-    });
-    if (saved !== null) {
-      rows.push(summary('page: save path end to end (quick add)', size, engine, saved.map((save) => save.total)));
-      // Enter to the save function (quick add read, engine prepare), then the
-      // save function's own steps, adopting, and the field cleared.
-      const split = saved.flatMap((save) => (save.steps === null ? [] : [save.steps]));
-      const names = ['to save start (quick add, prepare)', 'plan', 'encrypt', 'store', 'to state published (adopt)', 'to field cleared'];
-      if (split.length > 0) {
-        const stepRows = names.map((name, i) => summary(`page: save step (per engine), ${name}`, size, engine, split.map((steps) => steps[i]!)));
-        rows.push(...stepRows);
-        console.log(`\n${engine}, ${size} todos, save split (median ms, ${split.length} of ${saved.length} saves):\n${stepRows
-          .map((row) => `  ${String(row.median_ms).padStart(9)}  ${row.case.replace('page: save step (per engine), ', '')}`)
-          .join('\n')}`);
-      }
+    }, 'typing');
+    for (const [name, times] of [[SAVE_CASE, saved], [PACED_SAVE_CASE, paced]] as const) {
+      if (times !== null) rows.push(...saveRows(name, size, engine, times));
     }
     if (keys !== null) rows.push(summary('page: quick-add keystroke to paint', size, engine, keys));
     if (typedAfterOpen !== null) rows.push(summary(AFTER_OPEN_CASE, size, engine, typedAfterOpen));
@@ -297,6 +268,76 @@ async function measureEngine(engine: Engine, size: number, documentText: string)
   }
 }
 
+
+/**
+ * The rows of one save case: the whole, then Enter to the engine's prepare
+ * done (quick add read, prepare), the copy of the next plaintext out of the
+ * engine, the save function's own steps, adopting, and the field cleared.
+ */
+function saveRows(name: string, size: number, engine: Engine, saved: SaveTime[]): Row[] {
+  const rows = [summary(name, size, engine, saved.map((save) => save.total))];
+  const split = saved.flatMap((save) => (save.steps === null ? [] : [save.steps]));
+  if (split.length === 0) return rows;
+  const stepRows = SAVE_STEPS.map((step, i) => summary(`${name}, step: ${step}`, size, engine, split.map((steps) => steps[i]!)));
+  console.log(`\n${engine}, ${size} todos, ${name} split (median ms, ${split.length} of ${saved.length} saves):\n${stepRows
+    .map((row) => `  ${String(row.median_ms).padStart(9)}  ${row.case.slice(name.length + 8)}`)
+    .join('\n')}`);
+  return [...rows, ...stepRows];
+}
+
+/** One quick-add save: Enter to the field cleared, and its steps at the page's marks (null when a mark is missing). */
+interface SaveTime {
+  total: number;
+  steps: number[] | null;
+}
+
+/**
+ * The script that saves `count` quick adds, each timed from Enter to the
+ * field cleared, which the page does once the new todo is stored and adopted;
+ * with a pause, the next one is typed `pauseMs` after the field cleared,
+ * otherwise at once.
+ */
+function quickAddSaves(pauseMs: number): string {
+  return `const pauseMs = ${pauseMs};
+      return (async (count) => {
+        const field = document.querySelector('input[aria-label="Add a todo"]');
+        const times = [];
+        for (let round = 0; round < count; round++) {
+          if (round > 0 && pauseMs > 0) await new Promise((done) => setTimeout(done, pauseMs));
+          field.focus();
+          field.value = 'Bench save ' + round;
+          field.dispatchEvent(new Event('input', { bubbles: true }));
+          await new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+          for (const name of ${JSON.stringify(SAVE_MARKS)}) if (name.startsWith('yoxa:save-')) performance.clearMarks(name);
+          const start = performance.now();
+          field.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true, cancelable: true }));
+          await new Promise((done, fail) => {
+            const give = performance.now() + 60000;
+            const watch = () => {
+              if (field.value === '') done();
+              else if (performance.now() > give) fail(new Error('the quick add did not finish'));
+              else requestAnimationFrame(watch);
+            };
+            requestAnimationFrame(watch);
+          });
+          const end = performance.now();
+          // The save's own marks, each the first after the one before (another
+          // save, a fired reminder's, may overlap this one).
+          const points = [start];
+          for (const name of ${JSON.stringify(SAVE_MARKS)}) {
+            const after = points.at(-1);
+            points.push(after === null ? null : performance.getEntriesByName(name, 'mark').find((mark) => mark.startTime >= after)?.startTime ?? null);
+          }
+          points.push(end);
+          // Split only a save that ran alone: a fired reminder's save queued
+          // beside it would lend it its marks.
+          const alone = performance.getEntriesByName('yoxa:save-start', 'mark').filter((mark) => mark.startTime >= start).length === 1;
+          const inOrder = alone && points.every((point) => point !== null);
+          times.push({ total: end - start, steps: inOrder ? points.slice(1).map((point, i) => point - points[i]) : null });
+        }
+        return times;
+      })(arguments[0]);`;
+}
 
 /**
  * The script that types `count` characters of `text` into the quick add, each

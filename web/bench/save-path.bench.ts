@@ -254,21 +254,22 @@ it('measures opening a vault and the save path', async () => {
         })()`,
         rounds,
       );
-      // The save path of one operation split at the save function's marks:
-      // prepare (engine), plan the parts (compare with the stored parts, cut
+      // The save path of one operation split at the page's marks: prepare
+      // (engine), the next plaintext copied out of the engine, plan the parts (compare with the stored parts, cut
       // where the bytes changed), encrypt the new parts and the index, store
       // (one transaction: check, parts, index, stamp), adopt (what follows).
       const split = await page.evaluate(async (count) => {
         const w = window as unknown as { benchContainer: { backend: { submit(call: unknown): Promise<{ status: string }> } }; benchCall(): unknown };
         const last = (name: string) => performance.getEntriesByName(name).at(-1)!.startTime;
-        const steps: Record<string, number[]> = { prepare: [], plan: [], encrypt: [], store: [], adopt: [] };
+        const steps: Record<string, number[]> = { prepare: [], 'plaintext copy': [], plan: [], encrypt: [], store: [], adopt: [] };
         for (let round = 0; round < count; round++) {
           const start = performance.now();
           const outcome = await w.benchContainer.backend.submit(w.benchCall());
           const end = performance.now();
           if (outcome.status !== 'applied') throw new Error('not applied');
-          const [begun, planned, sealed, stored] = ['start', 'planned', 'sealed', 'stored'].map((name) => last(`yoxa:save-${name}`)) as [number, number, number, number];
-          steps.prepare!.push(begun - start);
+          const [prepared, begun, planned, sealed, stored] = ['prepared', 'start', 'planned', 'sealed', 'stored'].map((name) => last(`yoxa:save-${name}`)) as [number, number, number, number, number];
+          steps.prepare!.push(prepared - start);
+          steps['plaintext copy']!.push(begun - prepared);
           steps.plan!.push(planned - begun);
           steps.encrypt!.push(sealed - planned);
           steps.store!.push(stored - sealed);

@@ -36,8 +36,13 @@ export interface EnvelopeHead {
 
 export interface EngineClient {
   call<T = unknown>(method: string, params?: Record<string, unknown>): T;
-  /** A copy of the prepared plaintext document, or null when nothing is prepared. */
-  preparedDocument(): Uint8Array | null;
+  /**
+   * A copy of the prepared plaintext document, or null when nothing is
+   * prepared. With `into`, the copy is written to the start of the buffer it
+   * returns for the document's length (at least that long), and the filled
+   * part of it is returned.
+   */
+  preparedDocument(into?: (length: number) => Uint8Array): Uint8Array | null;
   /**
    * Checks envelope text as `vault.parseEnvelope` does, without sending its
    * ciphertext through JSON either way: the envelope's other fields and the
@@ -112,9 +117,14 @@ export function createEngineClient(module: YoxaCoreModule): EngineClient {
       wasm.inputBuffer(document.length).set(document);
       return resultOf<T>(wasm.openDocument(request));
     },
-    preparedDocument() {
+    preparedDocument(into) {
       const view = engine?.preparedDocument() ?? null;
-      return view === null ? null : new Uint8Array(view);
+      if (view === null) return null;
+      if (into === undefined) return new Uint8Array(view);
+      const target = into(view.length).subarray(0, view.length);
+      if (target.length !== view.length) throw new Error('The buffer for the prepared document is too short');
+      target.set(view);
+      return target;
     },
     dispose() {
       engine?.delete();

@@ -49,6 +49,28 @@ describe('engine session in WebAssembly', () => {
     expect(engine.preparedDocument()).toBeNull();
   });
 
+  it('copies each next document into the buffer it is given, leaving earlier ones as they were', async () => {
+    const buffers: Uint8Array[] = [];
+    const { session } = openSession(engine, documentText, 0, (length) => {
+      buffers.push(new Uint8Array(length + 8).fill(0xff));
+      return buffers.at(-1)!;
+    });
+    const saved: Uint8Array[] = [];
+    const container = createLocalBackend(session, async (plaintext) => {
+      saved.push(plaintext);
+    });
+    for (const theme of ['light', 'dark']) await container.savePrefs({ theme });
+    expect(saved).toHaveLength(2);
+    saved.forEach((plaintext, i) => {
+      // Exactly the document, in the buffer handed out for it.
+      expect(plaintext.buffer).toBe(buffers[i]!.buffer);
+      expect(plaintext.byteOffset).toBe(0);
+      expect(plaintext.length).toBe(buffers[i]!.length - 8);
+      expect(JSON.parse(new TextDecoder().decode(plaintext)).prefs).toEqual({ theme: i === 0 ? 'light' : 'dark' });
+    });
+    expect(engine.preparedDocument()).toBeNull();
+  });
+
   it('opens a legacy document by converting it', () => {
     const legacyText = JSON.stringify({
       version: 1,

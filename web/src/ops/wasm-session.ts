@@ -21,14 +21,22 @@ function platformRandom(length: number): Uint8Array | null {
 
 const utf8 = new TextEncoder();
 
+/** Marks the engine's prepare done, before the next plaintext is copied out (for page benchmarks). */
+function markPrepared(): void {
+  globalThis.performance?.mark?.('yoxa:save-prepared');
+}
+
 /**
  * Opens `document` (the decrypted plaintext, as its UTF-8 bytes or as text) in
- * the engine and returns its session.
+ * the engine and returns its session. With `buffer`, each next document is
+ * copied into the buffer it returns for the document's length (see
+ * vault/plaintext-buffers.ts) instead of a new one.
  */
 export function openSession(
   engine: EngineClient,
   document: Uint8Array | string,
   offsetMinutes: number,
+  buffer?: (length: number) => Uint8Array,
 ): { session: EngineSession; legacy: boolean; prefs: Prefs } {
   const opened = engine.openDocument<{ state: StateHandle; legacy: boolean; prefs: Prefs }>(
     typeof document === 'string' ? utf8.encode(document) : document,
@@ -42,23 +50,25 @@ export function openSession(
         nowMs: Date.now(),
         random: bytes(platformRandom(ID_RANDOM_BYTES)),
       });
-      return { result: prepared.result, document: prepared.changed ? engine.preparedDocument() : null };
+      markPrepared();
+      return { result: prepared.result, document: prepared.changed ? engine.preparedDocument(buffer) : null };
     },
     prepareBatch(calls: Call[]): PreparedBatch {
       const prepared = engine.call<{ steps: Array<{ result?: RunResult; error?: EngineErrorValue }>; changed: boolean }>(
         'engine.prepareBatch',
         { calls, nowMs: Date.now(), random: bytes(platformRandom(ID_RANDOM_BYTES * Math.max(1, calls.length))) },
       );
+      markPrepared();
       const steps = prepared.steps.map((step): BatchStep =>
         step.result !== undefined
           ? { result: step.result }
           : { error: asOpError(new EngineError(step.error ?? { code: 'invalid', message: 'Could not save' })) },
       );
-      return { steps, document: prepared.changed ? engine.preparedDocument() : null };
+      return { steps, document: prepared.changed ? engine.preparedDocument(buffer) : null };
     },
     preparePrefs(prefs: Prefs): Uint8Array {
       engine.call('engine.preparePrefs', { prefs });
-      const document = engine.preparedDocument();
+      const document = engine.preparedDocument(buffer);
       if (document === null) throw new Error('The engine prepared no document');
       return document;
     },

@@ -27,6 +27,7 @@ import {
   type PartRef,
 } from './crypto';
 import { planParts } from './parts';
+import { PlaintextBuffers } from './plaintext-buffers';
 import {
   type DeviceAccess,
   openStore,
@@ -141,6 +142,9 @@ export class VaultLifecycle {
   /** With `storedValue` in parts under `key`: its plaintext and parts (null when locked). */
   private kept: KeptParts | null = null;
   private legacyText: string | null = null;
+  /** Where the engine's next documents are copied: the buffer of a replaced `kept` is reused. */
+  private readonly buffers = new PlaintextBuffers();
+  private readonly takeBuffer = (length: number) => this.buffers.take(length);
   private key: CryptoKey | null = null;
   private salt: string | null = null;
   private generation = 0;
@@ -183,6 +187,7 @@ export class VaultLifecycle {
     } else {
       const kept = this.kept;
       if (kept === null || this.key === null || this.salt === null) throw new VaultError('Open your space first');
+      // Web Crypto copies the plaintext when called, before a later save may reuse its buffer.
       text = envelopeText(await encryptDocument(kept.bytes, this.key, this.salt));
     }
     if (this.storedValue === value) this.storedTextCache = text;
@@ -264,7 +269,7 @@ export class VaultLifecycle {
         }
         performance.mark('yoxa:decrypted');
         if (stale()) return null;
-        const { session, legacy, prefs } = openSession(this.engine, plaintext, -new Date().getTimezoneOffset());
+        const { session, legacy, prefs } = openSession(this.engine, plaintext, -new Date().getTimezoneOffset(), this.takeBuffer);
         performance.mark('yoxa:engine-open');
         this.key = key;
         this.salt = salt;
@@ -278,7 +283,7 @@ export class VaultLifecycle {
       const sealed = await sealDocument(encoder.encode(documentText), key, salt);
       this.remember(await writeVault(store, null, sealed, null, options.auto ? { key, salt } : null));
       if (stale()) return null;
-      const { session, prefs } = openSession(this.engine, documentText, 0);
+      const { session, prefs } = openSession(this.engine, documentText, 0, this.takeBuffer);
       this.key = key;
       this.salt = salt;
       this.legacyText = null;
@@ -303,6 +308,7 @@ export class VaultLifecycle {
     this.key = null;
     this.salt = null;
     this.kept = null;
+    this.buffers.clear();
     this.storedTextCache = null;
   }
 
@@ -406,6 +412,10 @@ export class VaultLifecycle {
     }
     performance.mark('yoxa:save-stored');
     this.remember(written);
+    // The plaintext this save replaced is no one's now: its buffer takes a
+    // later save's copy. Not when another save replaced it meanwhile (that
+    // one gave it back), nor when it is this save's own.
+    if (previous !== null && this.kept === previous && previous.bytes.buffer !== plaintext.buffer) this.buffers.release(previous.bytes);
     // A lock while the write was under way forgets the key and the plaintext with it.
     this.kept = this.key === key ? keptParts(plaintext, parts) : null;
     this.legacyText = null;
@@ -438,8 +448,9 @@ export class VaultLifecycle {
 
   private decryptStored(value: StoredEnvelope, key: CryptoKey): Promise<Uint8Array> {
     if (typeof value !== 'string' && isParted(value)) {
-      // The plaintext of this window's vault in parts is already at hand.
-      if (this.kept !== null && sameEnvelope(value, this.storedValue)) return Promise.resolve(this.kept.bytes);
+      // The plaintext of this window's vault in parts is already at hand; a
+      // copy, since a later save reuses the kept buffer.
+      if (this.kept !== null && sameEnvelope(value, this.storedValue)) return Promise.resolve(this.kept.bytes.slice());
       return Promise.reject(new VaultError('Open your space first'));
     }
     const { head, ciphertext } = this.readEnvelope(value);
