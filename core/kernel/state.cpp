@@ -1,5 +1,6 @@
 #include "core/kernel/state.h"
 
+#include "core/kernel/json_member.h"
 #include "core/kernel/sha1.h"
 
 namespace nuvra::kernel {
@@ -69,9 +70,10 @@ StatePtr makeState(const std::vector<RecordPtr>& records,
   auto recs = std::make_shared<RecordMap>();
   for (const RecordPtr& record : records) {
     if (!record || !record->is_object()) continue;
-    const std::string id = stringField(*record, "id");
-    if (id.empty()) continue;
-    recs->set(id, record);
+    // The identifier is read in place: the map keeps copies of its own.
+    const Json* id = memberOf(*record, "id");
+    if (id == nullptr || !id->is_string() || id->get_ref<const std::string&>().empty()) continue;
+    recs->set(id->get_ref<const std::string&>(), record);
   }
   auto bodyMap = std::make_shared<BodyMap>();
   for (const auto& [id, text] : bodies) {

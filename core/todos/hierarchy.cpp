@@ -65,6 +65,7 @@ std::string_view idView(const Json& record) {
 
 TodosById todosById(const std::vector<const Json*>& records) {
   TodosById out;
+  out.reserve(records.size());
   for (const Json* record : records) {
     if (isTodoRecord(record)) out.emplace(idView(*record), record);
   }
@@ -276,15 +277,21 @@ void checkTodoHierarchy(const kernel::State& state) {
 
 namespace {
 
-void checkPrerequisites(const TodosById& todos) {
+// `records` holds every todo of `todos` (and may hold others); it is walked
+// in its own order, which reads the records where they lie in memory, and
+// a todo counts once, as the record `todos` keeps under its identifier.
+void checkPrerequisites(const std::vector<const Json*>& records, const TodosById& todos) {
   std::unordered_map<std::string, std::vector<std::string>> edges;
-  for (const auto& [idText, record] : todos) {
-    const std::string id(idText);
+  for (const Json* record : records) {
+    if (!isTodoRecord(record)) continue;
     const Json* blocked = member(*member(*record, "task"), "blockedBy");
     if (blocked == nullptr || blocked->is_null()) continue;
+    const std::string_view id = idView(*record);
+    const auto kept = todos.find(id);
+    if (kept == todos.end() || kept->second != record) continue;
     if (!blocked->is_array() || blocked->size() > 100) ops::invalid("Invalid prerequisites");
     std::unordered_set<std::string> distinct;
-    std::vector<std::string>& out = edges[id];
+    std::vector<std::string>& out = edges[std::string(id)];
     for (const Json& entry : *blocked) {
       if (!entry.is_string() || !distinct.insert(entry.get<std::string>()).second) {
         ops::invalid("Invalid prerequisites");
@@ -319,12 +326,12 @@ void checkPrerequisites(const TodosById& todos) {
 
 }  // namespace
 
-void checkPrerequisites(const std::vector<const Json*>& records) { checkPrerequisites(todosById(records)); }
+void checkPrerequisites(const std::vector<const Json*>& records) { checkPrerequisites(records, todosById(records)); }
 
 void checkTodoLinks(const std::vector<const Json*>& records) {
   const TodosById todos = todosById(records);
   checkTodoHierarchy(records, todos);
-  checkPrerequisites(todos);
+  checkPrerequisites(records, todos);
 }
 
 void checkPrerequisites(const kernel::State& state) {

@@ -213,6 +213,12 @@ void problem(Problems& out, std::string_view path, std::string_view text) {
 // The value under `key`, or nullptr when the key is absent.
 const Json* find(const Json& object, std::string_view key) { return kernel::memberOf(object, key); }
 
+// A record's identifier as it stands in the record ("" when it is no text).
+std::string_view idOf(const Json& record) {
+  const Json* id = find(record, "id");
+  return id != nullptr && id->is_string() ? std::string_view(str(*id)) : std::string_view();
+}
+
 // Checks one field. An absent required field is "is missing"; a null value of
 // an optional field counts as absent; anything else must pass `test`.
 // Returns the value when it passed.
@@ -310,7 +316,7 @@ void checkReminders(Problems& out, const Json& record, const std::string& type) 
 }
 
 void checkCommon(Problems& out, const Json& record, const std::string& type) {
-  if (!kernel::isRecordId(kernel::stringField(record, "id"))) problem(out, "id", "isn't a record identifier");
+  if (!kernel::isRecordId(idOf(record))) problem(out, "id", "isn't a record identifier");
   const Json* slug = find(record, "slug");
   if (slug == nullptr || !isSlug(*slug)) problem(out, "slug", "must be 1 to 200 characters");
   if (type == "item") {
@@ -341,8 +347,8 @@ void checkCommon(Problems& out, const Json& record, const std::string& type) {
 }
 
 void checkPrefix(Problems& out, const Json& record, std::string_view prefix) {
-  const std::string id = kernel::stringField(record, "id");
-  if (id.compare(0, prefix.size() + 1, std::string(prefix) + ":") != 0) {
+  const std::string_view id = idOf(record);
+  if (id.size() <= prefix.size() || id.substr(0, prefix.size()) != prefix || id[prefix.size()] != ':') {
     problem(out, "id", "must start with " + std::string(prefix) + ":");
   }
 }
@@ -449,7 +455,7 @@ void checkLinks(Problems& out, const Json& links) {
 }
 
 void checkItem(Problems& out, const Json& item) {
-  const std::string id = kernel::stringField(item, "id");
+  const std::string_view id = idOf(item);
   if (kernel::isRecordId(id) && !idWithPrefix(id, {"item", "todo", "event", "note"})) {
     problem(out, "id", "must start with item:, todo:, event: or note:");
   }
