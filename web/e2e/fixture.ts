@@ -13,7 +13,7 @@
 // open page when a test fails (harness.ts re-exports the older helpers).
 import { spawn, type ChildProcess } from 'node:child_process';
 import { existsSync } from 'node:fs';
-import { mkdir, mkdtemp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
+import { appendFile, mkdir, mkdtemp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
 import { createServer as createHttpServer, type Server } from 'node:http';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
@@ -135,6 +135,7 @@ export async function launchChromium(): Promise<Browser> {
 export interface SpawnedChromium {
   process: ChildProcess;
   browser: Browser;
+  profile: string;
 }
 
 /** Starts Chromium in its own process group on `profile` and connects to it. */
@@ -157,8 +158,35 @@ export async function spawnChromium(profile: string): Promise<SpawnedChromium> {
     });
     child.on('exit', () => reject(new Error(`Chromium exited: ${seen}`)));
   });
+  // YOXA_CHROMIUM_LOG keeps what the browser wrote, to look into a failed trial.
+  const log = process.env.YOXA_CHROMIUM_LOG;
+  if (log !== undefined) child.stderr!.on('data', (chunk: Buffer) => void appendFile(log, chunk).catch(() => undefined));
   child.stderr!.resume();
-  return { process: child, browser: await chromium.connectOverCDP(endpoint) };
+  return { process: child, browser: await chromium.connectOverCDP(endpoint), profile };
+}
+
+/**
+ * The processes still alive (zombies aside) of the process group `group` or
+ * started on `profile`: a browser killed with its group can leave children
+ * that have not exited yet, and one still holding the profile's storage would
+ * race the next start on it.
+ */
+async function leftovers(group: number, profile: string): Promise<number[]> {
+  const found: number[] = [];
+  for (const entry of await readdir('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = await readFile(`/proc/${entry}/stat`, 'utf8');
+      // Fields after the command name: state, parent, process group.
+      const [state, , pgrp] = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      if (state === 'Z' || state === 'X') continue;
+      const cmdline = await readFile(`/proc/${entry}/cmdline`, 'utf8');
+      if (Number(pgrp) === group || cmdline.includes(profile)) found.push(Number(entry));
+    } catch {
+      // Gone while being read.
+    }
+  }
+  return found;
 }
 
 /** SIGKILL to a spawned Chromium and every process it started. */
@@ -173,6 +201,20 @@ export async function killChromium(running: SpawnedChromium): Promise<void> {
     // Already gone.
   }
   await exited;
+  const deadline = Date.now() + 10000;
+  for (;;) {
+    const left = await leftovers(running.process.pid!, running.profile);
+    if (left.length === 0) return;
+    if (Date.now() > deadline) throw new Error(`Chromium processes ${left.join(', ')} outlived the kill`);
+    for (const pid of left) {
+      try {
+        process.kill(pid, 'SIGKILL');
+      } catch {
+        // Already gone.
+      }
+    }
+    await new Promise((r) => setTimeout(r, 20));
+  }
 }
 
 /** Turns a content-policy violation into a console error, which is collected as a problem. */
